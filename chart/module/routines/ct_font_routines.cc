@@ -1,24 +1,21 @@
 #include "chart/module/routines/ct_font_routines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "chart/module/routines/ct_routine_args.h"
+#include "chart/module/support/ct_text.h"
 #include "platform/tbx_fonts.h"
 
 namespace {
 
 constexpr int16_t kErrNoFont = 64;
 
+// Font names are the same without regard to case or diacritics.
 bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return CtSameName(reinterpret_cast<const uint8_t*>(a.data()), int32_t(a.size()),
+                    reinterpret_cast<const uint8_t*>(b.data()), int32_t(b.size()));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "chart/module/routines/ct_link_dialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_text.h"
 #include "platform/tbx_resources.h"
 
 namespace {
@@ -24,13 +24,8 @@ struct LinkChoice {
   TbxResType kind;
 };
 
-// Names compared without regard to letter case.
-bool SameName(const uint8_t* a, const uint8_t* b) {
-  if (a[0] != b[0]) return false;
-  for (int i = 1; i <= a[0]; ++i)
-    if (std::tolower(a[i]) != std::tolower(b[i])) return false;
-  return true;
-}
+// Names compared without regard to letter case or diacritics.
+bool SameName(const uint8_t* a, const uint8_t* b) { return CtSameName(a, b); }
 
 void AddOnce(std::vector<LinkChoice>* out, const uint8_t* name, TbxResType kind) {
   if (name[0] == 0) return;

@@ -1,7 +1,6 @@
 #include "chart/module/routines/ct_link_routines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "chart/module/data/ct_styles.h"
@@ -15,6 +14,7 @@
 #include "chart/module/routines/ct_link_dialogs.h"
 #include "chart/module/routines/ct_routine_args.h"
 #include "chart/module/support/ct_memory.h"
+#include "chart/module/support/ct_text.h"
 
 namespace {
 
@@ -28,12 +28,8 @@ bool LinkName(CtArea* area, const void* param, int16_t chooseMode, uint8_t name[
   return chooseMode == 0 ? CtPublishLinkDialog(name) : CtChooseLinkDialog(area, chooseMode, name);
 }
 
-bool SameName(const uint8_t* a, const uint8_t* b) {
-  if (a[0] != b[0]) return false;
-  for (int i = 1; i <= a[0]; ++i)
-    if (std::tolower(a[i]) != std::tolower(b[i])) return false;
-  return true;
-}
+// Link names are the same without regard to case or diacritics.
+bool SameName(const uint8_t* a, const uint8_t* b) { return CtSameName(a, b); }
 
 const uint8_t* PublicationName(TbxHandle p) {
   return static_cast<const uint8_t*>(CtHandleData(p)) + kCtPubName;

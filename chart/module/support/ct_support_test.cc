@@ -240,4 +240,30 @@ TEST(ChartMemory, CheckedHandles) {
   EXPECT_EQ(tbx::LiveHandleCount(), live - 2);
 }
 
+TEST(ChartNames, CaseAndDiacriticsAreIgnored) {
+  // Mac Roman: 0x8E e acute, 0x83 E acute, 0xAE AE, 0xBE ae, 0xA7 sharp s.
+  struct Case {
+    const char* what;
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"letter case", "Ventes", "VENTES", true},
+      {"an acute accent",
+       "vent\x8E"
+       "s",
+       "VENTES", true},
+      {"accents of both cases", "\x83t\x8E", "ete", true},
+      {"the ligature ae in both cases", "\xAE", "\xBE", true},
+      {"another length", "Ventes", "Vente", false},
+      {"another letter", "Ventes", "Ventas", false},
+      {"a sharp s is no s", "\xA7", "s", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CtSameName(reinterpret_cast<const uint8_t*>(c.a.data()), int32_t(c.a.size()),
+                         reinterpret_cast<const uint8_t*>(c.b.data()), int32_t(c.b.size())),
+              c.same)
+        << c.what;
+  }
+}
+
 }  // namespace

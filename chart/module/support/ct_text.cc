@@ -8,6 +8,7 @@
 
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/support/ct_memory.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -168,4 +169,36 @@ int8_t CtLeadingZeros(uint8_t byte) {
   int8_t n = 0;
   for (int bit = 7; bit >= 0 && !(byte & (1 << bit)); --bit) ++n;
   return n;
+}
+
+namespace {
+
+// A letter without its case and its diacritics: the Latin letters of Mac
+// Roman fall back to their plain lower-case letter (ligatures and the
+// sharp s only lose their case).
+char32_t Plain(uint8_t c) {
+  const char32_t u = tbx::MacRomanToUnicode(c);
+  if (u >= 'A' && u <= 'Z') return u + 32;
+  if (u == 0xFF || u == 0x178) return 'y';
+  if (u == 0x152 || u == 0x153) return 0x153;  // the ligature oe
+  if (u < 0xC0 || u > 0xFF || u == 0xD7 || u == 0xF7 || u == 0xDF) return u;
+  const char32_t upper = u >= 0xE0 ? u - 0x20 : u;
+  if (upper <= 0xC5) return 'a';
+  if (upper == 0xC7) return 'c';
+  if (upper >= 0xC8 && upper <= 0xCB) return 'e';
+  if (upper >= 0xCC && upper <= 0xCF) return 'i';
+  if (upper == 0xD1) return 'n';
+  if ((upper >= 0xD2 && upper <= 0xD6) || upper == 0xD8) return 'o';
+  if (upper >= 0xD9 && upper <= 0xDC) return 'u';
+  if (upper == 0xDD) return 'y';
+  return upper + 0x20;  // the ligature ae and the other letters: lower case
+}
+
+}  // namespace
+
+bool CtSameName(const uint8_t* a, int32_t countA, const uint8_t* b, int32_t countB) {
+  if (countA != countB) return false;
+  for (int32_t i = 0; i < countA; ++i)
+    if (Plain(a[i]) != Plain(b[i])) return false;
+  return true;
 }

@@ -29,6 +29,13 @@ void CtHandleToPString(TbxHandle h, TbxPString out);
 
 // Decimal text of n.
 void CtNumberToString(int32_t n, TbxPString out);
+// Whether two names (Mac Roman, count bytes each) are the same without
+// regard to letter case or diacritics: "Ventes" equals "VENTES" and
+// "ventés".
+bool CtSameName(const uint8_t* a, int32_t countA, const uint8_t* b, int32_t countB);
+inline bool CtSameName(TbxConstPString a, TbxConstPString b) {
+  return CtSameName(a + 1, a[0], b + 1, b[0]);
+}
 // x with digits decimals (0 to 15), the decimal point as the module's.
 void CtRealToText(double x, int16_t digits, TbxPString out);
 // When text holds the module's decimal point: drops trailing '0's, then a
