@@ -57,6 +57,7 @@
 #include "processes/scheduler.h"
 #include "resources/pseudo/resource_access.h"
 #include "shell/app/process_end.h"
+#include "shell/app/startup_windows.h"
 #include "shell/app/tools_app_main.h"
 #include "shell/entry/compressed_pictures.h"
 #include "shell/entry/file_type_table.h"
@@ -168,6 +169,10 @@ void WriteWindow(DialogContext* dialog, void*) {
 
 void FormProcess() {
   ProcessYield();
+  // The start-up picture goes before the form opens, as the program's own
+  // process takes it away before its first window: left up, it covered the
+  // dialog a person is to see and click.
+  CloseSplashWindow();
   // The file joins the chain of this process (each process keeps its own
   // current resource file).
   TbxFileSpec file;
