@@ -6,6 +6,7 @@
 #include "forms/controls/combo_popup.h"
 #include "forms/controls/control_clicks.h"
 #include "forms/controls/control_entry.h"
+#include "forms/entry/entry_choices.h"
 #include "forms/entry/entry_validation.h"
 #include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
@@ -107,6 +108,11 @@ int16_t ComboDrawingJustification(VFormObject_Control* control) {
 void VFormObject_ComboBox::Show() {
   VFormObject_Control::Show();
   MarkForRedraw(true);
+}
+
+void VFormObject_ComboBox::SetRecordState(bool withDefaults) {
+  VFormObject_Control::SetRecordState(withDefaults);
+  FillChoiceArray(this);
 }
 
 bool VFormObject_ComboBox::RefreshValue() {

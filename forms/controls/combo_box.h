@@ -31,6 +31,8 @@ class VFormObject_ComboBox : public VFormObject_Control {
   void Show() override;
   // The edit takes the new text (a current one all of it selected).
   bool RefreshValue() override;
+  // A record's state: the array takes the object's stored choices again.
+  void SetRecordState(bool withDefaults) override;
 
  private:
   // The edit shows the combo text again, all of it selected.

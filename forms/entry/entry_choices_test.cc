@@ -14,6 +14,8 @@
 #include "commands/lists/list_test_support.h"
 #include "drawing/looks/appearance_manager.h"
 #include "forms/context/form_test_support.h"
+#include "forms/context/object_factory.h"
+#include "forms/controls/combo_box.h"
 #include "forms/entry/saisierec.h"
 #include "forms/layout/entry_info.h"
 #include "forms/objects/form_object.h"
@@ -121,6 +123,23 @@ TEST_F(ChoiceArrays, StoredChoicesFillTheArrayKeepingAnElementWithinThem) {
     entry_.reset();
     SetNumbers({"vPick"});  // no array before the next case
   }
+}
+
+// A combo box takes its stored choices again with each record's state,
+// whatever a method left in its array.
+TEST_F(ChoiceArrays, AComboBoxTakesItsStoredChoicesWithARecordsState) {
+  RegisterFormObjectClass(FormObjectClass::kComboBox, &MakeComboBox);
+  TbxHandle h;
+  VFormObject* combo = Load(&h, kVarKindComboBox, "vFruit");
+  ASSERT_NE(dynamic_cast<VFormObject_ComboBox*>(combo), nullptr);
+  ObjPutHandle(h, kVarChoiceList, Stored({"pear", "plum"}));
+  SetArray("vFruit", {"x", "y", "z"}, 3);
+  combo->SetRecordState(true);
+  int32_t current = 0;
+  EXPECT_EQ(Array("vFruit", &current), (std::vector<std::string>{"pear", "plum"}));
+  EXPECT_EQ(current, 0) << "the old current element lies past the new choices";
+  entry_.reset();
+  RegisterFormObjectClass(FormObjectClass::kComboBox, nullptr);
 }
 
 TEST_F(ChoiceArrays, TheChoiceListFillsDropDownsWhenNothingIsStored) {
