@@ -185,8 +185,7 @@ bool CtFieldFormatDialog(TbxPString format, int16_t* dateFormat, int16_t* timeFo
     CtHostAppendToArray(context, "vList", kFormatCount, text);
   }
   CtHostSetDialogLong(context, "vList", 0);
-  const uint8_t empty[1] = {0};
-  CtHostSetDialogString(context, "vFormat", empty);
+  CtHostSetDialogString(context, "vFormat", format);  // the format it starts from
   if (!d.Open("ct_FieldFormat", kFormatTitle)) return false;
   const int32_t dialog = d.dialog();
   int32_t chosen = 0;

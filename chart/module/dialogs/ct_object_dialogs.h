@@ -25,8 +25,9 @@ bool CtFontSizeDialog(int16_t* size);
 // In: whether picture fields may be chosen.  Out: the table's own table
 // and field numbers.
 bool CtChooseFieldDialog(bool pictures, int16_t* table, int16_t* field);
-// Out: the format text, and the date format (1..6) or time format (1..5)
-// of the chosen list element, 0 otherwise.
+// In: the format text the dialog starts from.  Out: the format text, and
+// the date format (1..6) or time format (1..5) of the chosen list element,
+// 0 otherwise.
 bool CtFieldFormatDialog(TbxPString format, int16_t* dateFormat, int16_t* timeFormat);
 
 // The preview rectangles of the alignment dialog in a user area of the

@@ -12,6 +12,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_picture_objects.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_style_queries.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "chart/module/document/ct_text_attachment_list.h"
 #include "chart/module/editor/ct_edited_text.h"
@@ -550,6 +551,35 @@ void CtFormatTargetAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFor
   if (!changed) return;
   CtMarkChanged(area);
   CtUpdateSelectionBounds(area);
+}
+
+int16_t CtQueryRefText(CtArea* area, TbxPString out) {
+  out[0] = 0;
+  if (!area->editedText) {
+    const TbxHandle members = area->selectionGroup
+                                  ? CtObjectHandleField(area->selectionGroup, kCtGroupMembers)
+                                  : TbxHandle{};
+    return CtQueryAttachmentFormat(area, members, out);
+  }
+  const TbxHandle list = CtObjectHandleField(area->editedText, kCtTextAttachments);
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(area->editedText), kCtTextEdit);
+  int32_t start = 0, end = 0;
+  TbxTextEditGetSelection(edit, &start, &end);
+  bool have = false;
+  std::string common;
+  for (int32_t i = 0; i < AttachmentCount(list); ++i) {
+    const TbxHandle a = AttachmentAt(list, i);
+    Attachment at{};
+    if (!Read(a, &at) || !MeetsSelection(at, start, end)) continue;
+    const std::string f = CtGetAttachmentFormat(a);
+    if (have && f != common) return kCtStyleMixed;
+    common = f;
+    have = true;
+  }
+  if (!have) return kCtStyleAbsent;
+  out[0] = uint8_t(std::min<size_t>(common.size(), 255));
+  std::memcpy(out + 1, common.data(), out[0]);
+  return kCtStyleCommon;
 }
 
 int16_t CtTokenizeFormula(int32_t length, const char* characters, TbxHandle* tokens) {

@@ -50,6 +50,11 @@ bool CtFormatListAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeForma
                              const uint8_t* format, TbxHandle list);
 // The field format command: the attachments selected in the text being
 // edited, or else those of the selected objects.
+// The format text the attachments a format change would reach have in
+// common (those the edited text's selection meets, else those of the
+// selected objects): kCtStyleCommon with it in out, else mixed or absent
+// with out empty.
+int16_t CtQueryRefText(CtArea* area, TbxPString out);
 void CtFormatTargetAttachments(CtArea* area, uint8_t dateFormat, uint8_t timeFormat,
                                const uint8_t* format);
 

@@ -1,8 +1,11 @@
 #include "chart/module/document/ct_style_queries.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_text_attachment_list.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_text_edit.h"
 
@@ -208,13 +211,63 @@ int16_t CtQueryTextStyle(CtArea*, TbxHandle list, CtTextStyleQuery* out) {
 }
 
 int16_t CtQueryTextAlignment(CtArea*, TbxHandle list, int16_t* out) {
-  // Text objects keep the record's default alignment, reported as 0.
-  return Query<int16_t>({IsText, [](TbxHandle) { return int16_t(0); }, Same<int16_t>, true}, list,
-                        -128, out);
+  return Query<int16_t>({IsText,
+                         [](TbxHandle o) {
+                           const auto edit = CtLoad<TbxTextEdit>(Bytes(o), kCtTextEdit);
+                           return edit != 0 ? TbxTextEditGetAlign(edit) : int16_t(0);
+                         },
+                         Same<int16_t>, true},
+                        list, -128, out);
 }
 
-int16_t CtQueryAttachmentFormat(CtArea*, TbxHandle /*list*/, TbxPString out) {
-  // Attachments are made by the text objects' own code; none exists here.
+namespace {
+
+// The format texts of a text object's attachments: one when all agree.
+int16_t ObjectFormats(TbxHandle object, std::string* out) {
+  const TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
+  bool have = false;
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const std::string f = CtGetAttachmentFormat(CtListAt(list, i));
+    if (have && f != *out) return kCtStyleMixed;
+    *out = f;
+    have = true;
+  }
+  return have ? kCtStyleCommon : kCtStyleAbsent;
+}
+
+int16_t WalkFormats(TbxHandle list, std::string* out, bool* have) {
+  for (int32_t i = 0; i < CtListCount(list); ++i) {
+    const TbxHandle o = CtListAt(list, i);
+    const uint8_t kind = CtObjectKindOf(o);
+    std::string f;
+    int16_t r = kCtStyleAbsent;
+    if (kind == kCtGroup) {
+      bool inner = false;
+      r = WalkFormats(CtObjectHandleField(o, kCtGroupMembers), &f, &inner);
+      if (r != kCtStyleMixed) r = inner ? kCtStyleCommon : kCtStyleAbsent;
+    } else if (kind == kCtText) {
+      r = ObjectFormats(o, &f);
+    }
+    if (r == kCtStyleMixed) return kCtStyleMixed;
+    if (r == kCtStyleAbsent) continue;
+    if (*have && f != *out) return kCtStyleMixed;
+    *out = f;
+    *have = true;
+  }
+  return kCtStyleCommon;
+}
+
+}  // namespace
+
+int16_t CtQueryAttachmentFormat(CtArea*, TbxHandle list, TbxPString out) {
+  std::string format;
+  bool have = false;
+  int16_t r = WalkFormats(list, &format, &have);
+  if (r == kCtStyleCommon && !have) r = kCtStyleAbsent;
   out[0] = 0;
-  return kCtStyleAbsent;
+  if (r == kCtStyleCommon) {
+    out[0] = uint8_t(std::min<size_t>(format.size(), 255));
+    std::memcpy(out + 1, format.data(), out[0]);
+  }
+  return r;
 }

@@ -247,6 +247,65 @@ void CtReplaceAttachmentText(CtArea* /*area*/, int32_t index, const char* text, 
   CtDropImageCache(object);
 }
 
+namespace {
+
+// A packed style: justification (16-bit), run count (16-bit), then per run
+// its start (32-bit), font, face, size and the red, green and blue (16-bit
+// each).
+constexpr int32_t kRunBytes = 16;
+
+}  // namespace
+
+TbxHandle CtPackTextStyles(TbxTextEdit edit, int32_t start, int32_t end) {
+  int32_t s = 0, e = 0;
+  Selection(edit, &s, &e);
+  std::vector<TbxStyleRun> runs;
+  {
+    TbxTextEditDrawOff quiet;
+    TbxTextEditSetSelection(edit, start, end);
+    runs = TbxTextEditGetStyleScrap(edit);
+    TbxTextEditSetSelection(edit, s, e);
+  }
+  const TbxHandle h = CtNewHandle(4 + kRunBytes * int32_t(runs.size()));
+  if (!h) return {};
+  auto* b = static_cast<uint8_t*>(CtHandleData(h));
+  CtStore<int16_t>(b, 0, TbxTextEditGetAlign(edit));
+  CtStore<int16_t>(b, 2, int16_t(runs.size()));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    uint8_t* r = b + 4 + kRunBytes * int32_t(i);
+    const TbxTextStyle& style = runs[i].style;
+    CtStore<int32_t>(r, 0, runs[i].start);
+    CtStore<int16_t>(r, 4, style.font);
+    CtStore<int16_t>(r, 6, style.face);
+    CtStore<int16_t>(r, 8, style.size);
+    CtStore<TbxColor48>(r, 10, style.color);
+  }
+  return h;
+}
+
+bool CtApplyTextStyles(TbxTextEdit edit, int32_t start, int32_t end, TbxHandle packed) {
+  const int32_t size = CtHandleSize(packed);
+  if (edit == 0 || size < 4) return false;
+  const auto* b = static_cast<const uint8_t*>(CtHandleData(packed));
+  const int32_t count = std::clamp<int32_t>(CtLoad<int16_t>(b, 2), 0, (size - 4) / kRunBytes);
+  std::vector<TbxStyleRun> runs;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* r = b + 4 + kRunBytes * i;
+    TbxStyleRun run;
+    run.start = CtLoad<int32_t>(r, 0);
+    run.style.font = CtLoad<int16_t>(r, 4);
+    run.style.face = CtLoad<int16_t>(r, 6);
+    run.style.size = CtLoad<int16_t>(r, 8);
+    run.style.color = CtLoad<TbxColor48>(r, 10);
+    runs.push_back(run);
+  }
+  TbxTextEditSetAlign(CtLoad<int16_t>(b, 0), edit);
+  end = std::min(end, Length(edit));
+  if (end > start && !runs.empty()) TbxTextEditSetStyleScrap(start, end, runs, false, edit);
+  TbxTextEditRecalc(edit);
+  return true;
+}
+
 bool CtCopyTextRange(CtArea* /*area*/, bool draw, TbxTextEdit source, TbxTextEdit destination,
                      TbxHandle sourceList, TbxHandle* destinationList) {
   int32_t start = 0, end = 0;

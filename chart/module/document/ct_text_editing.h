@@ -66,6 +66,13 @@ void CtReplaceAttachmentText(CtArea* area, int32_t index, const char* text, int3
 void CtReplaceAttachmentTextIn(TbxTextEdit edit, TbxHandle list, int32_t index, const char* text,
                                int32_t n);
 
+// The styles of [start, end) of a record and its justification, kept in a
+// new handle (none when memory is short); applying it gives the range
+// those styles and the record that justification (false, nothing changed,
+// for a handle that does not hold them).
+TbxHandle CtPackTextStyles(TbxTextEdit edit, int32_t start, int32_t end);
+bool CtApplyTextStyles(TbxTextEdit edit, int32_t start, int32_t end, TbxHandle packed);
+
 // Replaces the destination's selection by the source's selected
 // characters, with their styles and copies of their attachments (the
 // destination's list variable updated).  False when the edit check refuses.

@@ -4,6 +4,7 @@
 
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_publications.h"
+#include "chart/module/document/ct_style_queries.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/testing/text_object_fixture.h"
@@ -168,6 +169,58 @@ TEST_F(TextReferenceTest, AnAnnouncementCarriesTheReferencedFields) {
   CtAppendPublication(area_, plain, List({Add(Text("no data"))}));
   CtAnnounceInField(area_, 1, 1);
   EXPECT_TRUE(CtLastAnnouncement().fields.empty());
+}
+
+// The format command starts from the format the attachments it would
+// change have in common: those the edited selection meets, else those of
+// the selected objects.
+TEST_F(TextReferenceTest, TheCommonFormatOfTheTarget) {
+  auto formatted = [&](const std::string& shown, const Spans& spans,
+                       std::initializer_list<const char*> formats) {
+    TbxHandle text = Add(Text(shown, spans));
+    int32_t i = 0;
+    for (const char* f : formats)
+      CtSetAttachmentFormat(CtListAt(CtTextAttachmentsOf(text), i++), int32_t(strlen(f)), f);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    int start, end;      // the selection in "aXbYc"
+    const char* second;  // the format of Y's attachment (X's is "0.00")
+    int16_t want;
+    const char* format;
+  } cases[] = {
+      {"a caret inside one", 1, 1, "#", kCtStyleCommon, "0.00"},
+      {"two agreeing", 0, 5, "0.00", kCtStyleCommon, "0.00"},
+      {"two differing", 0, 5, "#", kCtStyleMixed, ""},
+      {"none met", 4, 5, "#", kCtStyleAbsent, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TbxHandle text = formatted("aXbYc", {{1, 1}, {3, 1}}, {"0.00", c.second});
+    CtSetObjectSelected(area_, true, text);
+    CtRebuildSelection(area_);
+    CtBeginTextEdit(area_, text);
+    Select(text, c.start, c.end);
+    uint8_t out[256] = {9};
+    EXPECT_EQ(CtQueryRefText(area_, out), c.want);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out + 1), out[0]), c.format);
+    CtEndTextEdit(area_, text);
+  }
+  // Selected objects: the texts with attachments count, one without does
+  // not.
+  CtDeselectAll(area_);
+  TbxHandle one = formatted("X", {{0, 1}}, {"#"});
+  TbxHandle two = formatted("Y", {{0, 1}}, {"#"});
+  TbxHandle plain = Add(Text("plain"));
+  for (TbxHandle o : {one, two, plain}) CtSetObjectSelected(area_, true, o);
+  CtRebuildSelection(area_);
+  uint8_t out[256] = {0};
+  EXPECT_EQ(CtQueryRefText(area_, out), kCtStyleCommon);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out + 1), out[0]), "#");
+  CtSetAttachmentFormat(CtListAt(CtTextAttachmentsOf(two), 0), 1, "0");
+  EXPECT_EQ(CtQueryRefText(area_, out), kCtStyleMixed);
+  EXPECT_EQ(out[0], 0);
 }
 
 }  // namespace

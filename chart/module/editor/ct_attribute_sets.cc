@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_object_lookup.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_object_changes.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/support/ct_memory.h"
@@ -113,6 +114,20 @@ bool SwapValue(CtArea* area, int16_t type, TbxHandle object, uint8_t* value) {
       const CtLongRect b = CtObjectBoundsOf(area, object);
       CtRotateObject(area, object, angle, true, false, (b.left + b.right) / 2,
                      (b.top + b.bottom) / 2);
+      return true;
+    }
+    case kCtAttrTextStyle: {
+      const TbxTextEdit edit = CtTextRecordOf(object);
+      const TbxHandle kept = CtLoad<TbxHandle>(value, 0);
+      const TbxHandle now = edit != 0 ? CtPackTextStyles(edit, 0, 32767) : TbxHandle{};
+      if (!now || !CtApplyTextStyles(edit, 0, 32767, kept)) {
+        CtDisposeHandle(now);
+        return false;
+      }
+      CtDisposeHandle(kept);
+      CtStore(value, 0, now);
+      CtStore(value, 4, TbxTextEditGetAlign(edit));
+      CtFitTextFrame(area, object);
       return true;
     }
     case kCtAttrFrame: {
@@ -241,10 +256,13 @@ void CtGetAttributeValue(CtArea* area, int16_t type, TbxHandle object, uint8_t* 
     case kCtAttrLineWidth:
       if (line >= 0) std::memcpy(value, b + line + sizeof(CtFillStyle), 2);
       break;
-    case kCtAttrTextStyle:
-      CtStore(value, 0, TbxHandle{});
-      CtStore(value, 4, kNoJustification);
+    case kCtAttrTextStyle: {
+      // The whole text's styles and justification, kept in a handle.
+      const TbxTextEdit edit = CtTextRecordOf(object);
+      CtStore(value, 0, edit != 0 ? CtPackTextStyles(edit, 0, 32767) : TbxHandle{});
+      CtStore(value, 4, edit != 0 ? TbxTextEditGetAlign(edit) : kNoJustification);
       break;
+    }
     case kCtAttrCornerRadius:
       if (kind == kCtRectangle) std::memcpy(value, b + kCtRectRadius, 4);
       break;

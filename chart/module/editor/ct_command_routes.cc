@@ -85,6 +85,7 @@ bool FormatFields(CtArea* area) {
   if (!area->editedText && !area->selectionGroup) return false;
   TbxStr255 format{};
   int16_t dateFormat = 0, timeFormat = 0;
+  CtQueryRefText(area, format);  // the dialog starts from the common format
   if (!CtFieldFormatDialog(format, &dateFormat, &timeFormat)) return false;
   CtFormatTargetAttachments(area, uint8_t(dateFormat), uint8_t(timeFormat), format);
   return true;

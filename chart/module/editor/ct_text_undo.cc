@@ -62,60 +62,6 @@ void StartReplacing(CtArea* area, uint8_t subKind) {
   CtSaveTextRange(area, start, end, kAll);
 }
 
-// The style runs and justification of kind 9: justification (16-bit), run
-// count (16-bit), then per run its start (32-bit), font, face, size and the
-// red, green and blue (16-bit each).
-constexpr int32_t kRunBytes = 16;
-
-TbxHandle PackStyles(int16_t justification, const std::vector<TbxStyleRun>& runs) {
-  const TbxHandle h = CtNewHandle(4 + kRunBytes * int32_t(runs.size()));
-  if (!h) return {};
-  auto* b = static_cast<uint8_t*>(CtHandleData(h));
-  CtStore<int16_t>(b, 0, justification);
-  CtStore<int16_t>(b, 2, int16_t(runs.size()));
-  for (size_t i = 0; i < runs.size(); ++i) {
-    uint8_t* r = b + 4 + kRunBytes * int32_t(i);
-    const TbxTextStyle& s = runs[i].style;
-    CtStore<int32_t>(r, 0, runs[i].start);
-    CtStore<int16_t>(r, 4, s.font);
-    CtStore<int16_t>(r, 6, s.face);
-    CtStore<int16_t>(r, 8, s.size);
-    CtStore<TbxColor48>(r, 10, s.color);
-  }
-  return h;
-}
-
-bool UnpackStyles(TbxHandle h, int16_t* justification, std::vector<TbxStyleRun>* runs) {
-  const int32_t size = CtHandleSize(h);
-  if (size < 4) return false;
-  const auto* b = static_cast<const uint8_t*>(CtHandleData(h));
-  *justification = CtLoad<int16_t>(b, 0);
-  const int32_t count = std::clamp<int32_t>(CtLoad<int16_t>(b, 2), 0, (size - 4) / kRunBytes);
-  runs->clear();
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* r = b + 4 + kRunBytes * i;
-    TbxStyleRun run;
-    run.start = CtLoad<int32_t>(r, 0);
-    run.style.font = CtLoad<int16_t>(r, 4);
-    run.style.face = CtLoad<int16_t>(r, 6);
-    run.style.size = CtLoad<int16_t>(r, 8);
-    run.style.color = CtLoad<TbxColor48>(r, 10);
-    runs->push_back(run);
-  }
-  return true;
-}
-
-// The styles of [start, end) of the record.
-std::vector<TbxStyleRun> RangeStyles(TbxTextEdit edit, int32_t start, int32_t end) {
-  int32_t s = 0, e = 0;
-  Selection(edit, &s, &e);
-  TbxTextEditDrawOff quiet;
-  TbxTextEditSetSelection(edit, start, end);
-  std::vector<TbxStyleRun> runs = TbxTextEditGetStyleScrap(edit);
-  TbxTextEditSetSelection(edit, s, e);
-  return runs;
-}
-
 // Undo of a cut: the clipboard's text goes back where it was cut from, and
 // the clipboard gets back what it held before the cut.
 void UndoCut(CtArea* area) {
@@ -299,22 +245,21 @@ void CtBeginTextStyleStep(CtArea* area) {
   Selection(edit, &start, &end);
   u.range[kSelStart] = int16_t(start);
   u.range[kSelEnd] = int16_t(end);
-  u.savedStyle = PackStyles(TbxTextEditGetAlign(edit), RangeStyles(edit, start, end));
+  u.savedStyle = CtPackTextStyles(edit, start, end);
 }
 
 void CtUndoTextStyle(CtArea* area) {
   const TbxTextEdit edit = Edited(area);
   CtUndoRecord& u = Step(area);
-  int16_t justification = 0;
-  std::vector<TbxStyleRun> runs;
-  if (edit == 0 || !UnpackStyles(u.savedStyle, &justification, &runs)) return;
+  if (edit == 0) return;
   const int32_t start = std::min<int32_t>(u.range[kSelStart], Length(edit));
   const int32_t end = std::clamp<int32_t>(u.range[kSelEnd], start, Length(edit));
-  const TbxHandle now = PackStyles(TbxTextEditGetAlign(edit), RangeStyles(edit, start, end));
+  const TbxHandle now = CtPackTextStyles(edit, start, end);
   if (!now) return;
-  TbxTextEditSetAlign(justification, edit);
-  if (end > start) TbxTextEditSetStyleScrap(start, end, runs, false, edit);
-  TbxTextEditRecalc(edit);
+  if (!CtApplyTextStyles(edit, start, end, u.savedStyle)) {
+    CtDisposeHandle(now);
+    return;
+  }
   CtDisposeHandle(u.savedStyle);
   u.savedStyle = now;
   CtDropImageCache(area->editedText);

@@ -188,4 +188,37 @@ TEST_F(TextUndoTest, StyleChangesOfTheEditedTextUndo) {
   EXPECT_EQ(TbxTextEditStyleAt(Record(text), 4).face, 1) << "the styles stay";
 }
 
+// Selected text objects (not being edited) take a style over their whole
+// text as undo kind 8: undo gives each its own styles and justification
+// back, redo the new ones.
+TEST_F(TextUndoTest, StyleChangesOfSelectedTextObjectsUndo) {
+  TbxHandle mixed = Add(Text("ab cd"));
+  TbxTextStyle big;
+  big.size = 18;
+  Select(mixed, 3, 5);
+  TbxTextEditSetStyle(kTbxDoSize, big, false, Record(mixed));
+  TbxHandle plain = Add(Text("ef"));
+  CtSetObjectSelected(area_, true, mixed);
+  CtSetObjectSelected(area_, true, plain);
+  CtRebuildSelection(area_);
+  CtCmdTextStyle(area_, 1, false);
+  CtCmdJustification(area_, -1);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 0).face, 1);
+  EXPECT_EQ(TbxTextEditGetAlign(Record(plain)), -1);
+  CtUndo(area_);
+  EXPECT_EQ(TbxTextEditGetAlign(Record(plain)), 0) << "the justification undone";
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 0).face, 1) << "the earlier step stays";
+  CtUndo(area_);
+  EXPECT_EQ(TbxTextEditGetAlign(Record(plain)), -1);
+  CtCmdTextStyle(area_, 0, false);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(plain), 1).face, 0);
+  CtUndo(area_);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(plain), 1).face, 1);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 4).face, 1);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 4).size, 18) << "each run keeps its size";
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 0).size, 12);
+  CtUndo(area_);
+  EXPECT_EQ(TbxTextEditStyleAt(Record(mixed), 4).face, 0);
+}
+
 }  // namespace
