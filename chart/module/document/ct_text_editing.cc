@@ -106,6 +106,17 @@ void CtFitTextFrame(CtArea* area, TbxHandle object) {
   CtSyncTextRects(area, object);
 }
 
+void CtSetTextBounds(CtArea* area, const CtLongRect& bounds, TbxHandle object) {
+  CtDocObject* o = CtObjectOf(object);
+  const TbxTextEdit edit = CtTextRecordOf(object);
+  if (o == nullptr || edit == 0) return;
+  o->bounds = bounds;
+  CtDropImageCache(object);
+  CtSyncTextRects(area, object);
+  TbxTextEditRecalc(edit);
+  CtFitTextFrame(area, object);
+}
+
 bool CtPrepareTextEdit(CtArea* /*area*/, int32_t n, TbxHandle object) {
   TbxHandle list = CtTextAttachmentsOf(object);
   const bool allowed = CtCheckTextEdit(CtTextRecordOf(object), n, &list);

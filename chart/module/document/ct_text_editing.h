@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_geometry.h"
 #include "platform/tbx_text_edit.h"
 #include "platform/tbx_types.h"
 
@@ -30,6 +31,9 @@ TbxTextEdit CtNewScratchTextRecord(CtArea* area);
 void CtSetTextRects(TbxHandle object, const TbxRect& rect);
 void CtSyncTextRects(CtArea* area, TbxHandle object);
 void CtFitTextFrame(CtArea* area, TbxHandle object);
+// New bounds (document units): the lines laid out again in their width and
+// the frame's height fitted to them.
+void CtSetTextBounds(CtArea* area, const CtLongRect& bounds, TbxHandle object);
 
 // The edit check on the object's record and list (the list stored back);
 // false, with a beep, when refused.

@@ -7,7 +7,9 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_stream.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_sound.h"
 
@@ -85,15 +87,14 @@ int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out) {
   return CtMakeTextObject(area, edit, out);
 }
 
-void CtDrawTextObject(CtArea* area, TbxHandle object) {
-  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
-  if (edit == 0) return;
-  TbxRect place{};
-  CtDocToPortRect(area, CtObjectOf(object)->bounds, &place);
+namespace {
+
+// Draws the record over what lies beneath it with its lines laid out in
+// place (port pixels at zoom 1.0), its rectangles put back afterwards.
+void DrawRecordAt(TbxTextEdit edit, const TbxRect& place) {
   TbxRect dest{}, view{};
   TbxTextEditGetRects(edit, &dest, &view);
   const TbxPort port = TbxTextEditGetPort(edit);
-  // The record is laid out in its own rectangles; drawn where the object is.
   const int16_t dh = int16_t(place.left - dest.left), dv = int16_t(place.top - dest.top);
   const TbxRect movedDest{int16_t(dest.top + dv), int16_t(dest.left + dh),
                           int16_t(dest.bottom + dv), int16_t(dest.right + dh)};
@@ -107,6 +108,57 @@ void CtDrawTextObject(CtArea* area, TbxHandle object) {
   }
   TbxTextEditSetRects(dest, view, edit);
   TbxTextEditSetPort(edit, port);
+}
+
+}  // namespace
+
+void CtDrawTextObject(CtArea* area, TbxHandle object) {
+  const auto edit = CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit);
+  if (edit == 0) return;
+  // The lines are laid out at zoom 1.0; another zoom scales their picture,
+  // so that they break exactly as they do at 1.0.
+  TbxRect r{};
+  CtDocToPortRectUnzoomed(area, CtObjectOf(object)->bounds, &r);
+  if (area->view.zoom == kCtZoomOne) {
+    DrawRecordAt(edit, r);
+  } else {
+    TbxRect zoomed{};
+    CtDocToPortRect(area, CtObjectOf(object)->bounds, &zoomed);
+    // A port that records already takes the lines unscaled at their place.
+    const TbxHandle picture = TbxPictureOpen(r);
+    if (!picture) {
+      DrawRecordAt(edit, TbxRect{zoomed.top, zoomed.left, int16_t(zoomed.top + r.bottom - r.top),
+                                 int16_t(zoomed.left + r.right - r.left)});
+    } else {
+      DrawRecordAt(edit, r);
+      TbxPictureClose();
+      TbxPictureDraw(picture, zoomed);
+      TbxPictureDispose(picture);
+    }
+  }
+  if (!(CtObjectOf(object)->flags & kCtTextEditing)) CtDrawTextFrame(area, object);
+}
+
+void CtDrawTextFrame(CtArea* area, TbxHandle object) {
+  if (CtHandleSize(object) < kCtTextFrame + int32_t(sizeof(CtLineStyle))) return;
+  const CtLineStyle style = CtLoad<CtLineStyle>(CtHandleData(object), kCtTextFrame);
+  if (style.fill.kind == kCtStyleNone) return;
+  CtMatrix matrix{};
+  CtGetMatrix(area, &matrix);
+  CtRotateObjectMatrix(area, object);
+  CtPenRecord pen{};
+  CtSavePen(area, &pen);
+  CtUseLineStyle(area, style);
+  // A wide frame lies outside the text, centred half its width beyond it.
+  CtLongRect r = CtObjectOf(object)->bounds;
+  if (style.width >= 2048) {
+    const int32_t f = style.width / 2;
+    r = CtLongRect{r.top + f, r.left - f, r.bottom - f + 1024, r.right + f - 1024};
+  }
+  CtFrameLongRect(area, r);
+  CtRestorePen(area, pen);
+  CtSetBlackForeColor();
+  CtSetMatrix(area, matrix);
 }
 
 TbxTextEdit CtDuplicateTextRecord(TbxTextEdit edit) {

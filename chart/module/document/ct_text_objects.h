@@ -22,9 +22,15 @@ int16_t CtNewTextObjectFromText(CtArea* area, TbxHandle text, TbxHandle* out);
 // within its limit.
 bool CtTextRoomFor(TbxTextEdit edit, int32_t count);
 
-// Draws the text at the object's place on the current port (at zoom 1.0
-// the record lays its lines out in port pixels; other zooms move it only).
+// Draws the text at the object's place on the current port: at zoom 1.0
+// the record's lines in port pixels, at another zoom a picture of them
+// scaled to the zoomed bounds; then, unless the text is being edited, its
+// frame.
 void CtDrawTextObject(CtArea* area, TbxHandle object);
+// The frame's line style around the bounds, turned with the object (none
+// for a style of kind 0); a frame of 2048 units or more lies half its
+// width outside the text.
+void CtDrawTextFrame(CtArea* area, TbxHandle object);
 // A copy of the record with its text, styles, rectangles, alignment and
 // line-break setting, in the same port; 0 when memory is short.
 TbxTextEdit CtDuplicateTextRecord(TbxTextEdit edit);

@@ -1,5 +1,6 @@
 #include "chart/module/editor/ct_edited_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "chart/module/document/ct_geometry.h"
@@ -40,8 +41,7 @@ class EditedTextTest : public TextObjectTest {
   }
   TbxHandle Placed(const std::string& shown, const CtLongRect& bounds, const Spans& spans = {}) {
     TbxHandle text = Text(shown, spans);
-    CtObjectOf(text)->bounds = bounds;
-    CtFitTextFrame(area_, text);
+    CtSetTextBounds(area_, bounds, text);
     return text;
   }
   void Type(const std::string& keys) {
@@ -118,6 +118,69 @@ TEST_F(EditedTextTest, GoldenOfATextBeingEdited) {
   CtDrawObject(area_, other);
   CtDrawObject(area_, text);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/text_being_edited"));
+}
+
+// The inked pixels' bounds within the port (empty when nothing is inked).
+TbxRect InkBounds(const TbxRect& within) {
+  TbxRect ink{32767, 32767, -32768, -32768};
+  for (int16_t v = within.top; v < within.bottom; ++v)
+    for (int16_t h = within.left; h < within.right; ++h) {
+      if ((TbxPixelGet(h, v) & 0xFFFFFF) == 0xFFFFFF) continue;
+      ink = TbxRect{std::min(ink.top, v), std::min(ink.left, h), std::max(ink.bottom, v),
+                    std::max(ink.right, h)};
+    }
+  return ink;
+}
+
+// At twice the zoom a text is the picture of its lines at zoom 1.0 scaled:
+// the lines break where they do at 1.0, so the ink is twice as tall.
+TEST_F(EditedTextTest, AtTwiceTheZoomTheLinesBreakAsAtOne) {
+  TbxHandle text = Add(Placed("words that wrap into lines", Box(2, 2, 20, 80)));
+  CtDrawObject(area_, text);
+  const TbxRect one = InkBounds(TbxRect{0, 0, 120, 320});
+  TbxRectErase(TbxRect{0, 0, 120, 320});
+  CtSetZoom(area_, 2 * kCtZoomOne);
+  CtSetDocOrigin(area_, 0, 0);
+  CtDrawObject(area_, text);
+  const TbxRect two = InkBounds(TbxRect{0, 0, 120, 320});
+  ASSERT_LT(one.top, one.bottom);
+  EXPECT_GT(one.bottom - one.top, 20) << "wrapped into several lines at 1.0";
+  // (The played picture sets its text at twice the size: widths of glyphs
+  // differ a little from twice theirs.)
+  EXPECT_NEAR(two.bottom - two.top, 2 * (one.bottom - one.top), 3);
+  EXPECT_NEAR(two.right - two.left, 2 * (one.right - one.left), (one.right - one.left) / 5);
+}
+
+// A frame of 1024 units lies on the bounds; one of 4096 is grown by 2048
+// units at the top and left and by 1024 at the bottom and right, so that
+// its four pixels lie outside the text, its inner edge on the bounds; a
+// text being edited shows no frame.
+TEST_F(EditedTextTest, TheFrameOfATextObject) {
+  struct Case {
+    const char* what;
+    int16_t width;
+    bool edited;
+    TbxRect ink;  // where the frame's ink lies (empty: none)
+  } cases[] = {
+      {"one pixel wide", 1024, false, {20, 20, 40, 100}},
+      {"four pixels wide", 4096, false, {17, 17, 43, 103}},
+      {"being edited", 1024, true, {32767, 32767, -32768, -32768}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TbxRectErase(TbxRect{0, 0, 120, 320});
+    TbxHandle text = Text("");
+    CtObjectOf(text)->bounds = Box(20, 20, 40, 100);
+    CtStore(CtHandleData(text), kCtTextFrame, CtSolidLine(0, 10000, c.width));
+    if (c.edited) CtObjectOf(text)->flags |= kCtTextEditing;
+    CtDrawObject(area_, text);
+    const TbxRect ink = InkBounds(TbxRect{0, 0, 120, 320});
+    EXPECT_EQ(ink.top, c.ink.top);
+    EXPECT_EQ(ink.left, c.ink.left);
+    EXPECT_EQ(ink.bottom, c.ink.bottom);
+    EXPECT_EQ(ink.right, c.ink.right);
+    CtDisposeObject(area_, &text);
+  }
 }
 
 }  // namespace
