@@ -9,6 +9,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_shape_objects.h"
 #include "chart/module/document/ct_style_queries.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_object_changes.h"
 #include "chart/module/support/ct_memory.h"
 
@@ -64,17 +65,6 @@ int32_t LineOffset(uint8_t kind) {
 bool HasFill(uint8_t kind) { return kind == kCtRectangle || kind == kCtPolygon || kind == kCtOval; }
 
 TbxTextEdit TextEditOf(TbxHandle object) { return CtLoad<TbxTextEdit>(Bytes(object), kCtTextEdit); }
-
-// A text's frame follows its lines unless its height is fixed.
-void FitTextFrame(TbxHandle object) {
-  CtDocObject* o = CtObjectOf(object);
-  const TbxTextEdit edit = TextEditOf(object);
-  if (o == nullptr || edit == 0 || (o->flags & kCtFixedHeight)) return;
-  TbxTextEditRecalc(edit);
-  const int32_t lines = std::max<int32_t>(TbxTextEditLineCount(edit), 1);
-  const int32_t height = std::max<int32_t>(TbxTextEditGetHeight(lines, 1, edit), 1);
-  o->bounds.bottom = o->bounds.top - CtPixelsToUnits(int16_t(std::min<int32_t>(height, 7776)));
-}
 
 }  // namespace
 
@@ -256,7 +246,7 @@ uint32_t CtApplyTextStyleToObject(CtArea* area, bool wholeText, bool draw, int16
   } else {
     TbxTextEditSetStyle(mode, style, draw, edit);
   }
-  FitTextFrame(object);
+  CtFitTextFrame(area, object);
   return flags;
 }
 
@@ -287,7 +277,7 @@ uint32_t CtSetObjectJustification(CtArea* area, bool draw, int16_t justification
       TbxTextEditSetAlign(justification, edit);
     }
   }
-  FitTextFrame(object);
+  CtFitTextFrame(area, object);
   return kCtChangeJustification;
 }
 

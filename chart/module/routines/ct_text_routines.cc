@@ -6,16 +6,14 @@
 
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_stream.h"
-#include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_attachment.h"
-#include "chart/module/host/ct_host_helpers.h"
+#include "chart/module/document/ct_text_references.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/routines/ct_routine_args.h"
 #include "chart/module/support/ct_memory.h"
-#include "platform/tbx_memory.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_text_edit.h"
 
@@ -131,81 +129,15 @@ int16_t NewAttachment(int16_t table, int16_t field, const uint8_t* reference, co
   return 0;
 }
 
-int16_t Get16(TbxHandle h, int32_t at) { return CtLoad<int16_t>(Bytes(h), at); }
-
-// The object's attachment list: a 16-bit count, then the attachments'
-// handles in text order; made when the object has none.
-TbxHandle AttachmentList(TbxHandle object) {
-  TbxHandle list = CtObjectHandleField(object, kCtTextAttachments);
-  if (CtHandleSize(list) >= 2) return list;
-  list = CtNewHandle(2);
-  if (list) CtSetObjectHandleField(object, kCtTextAttachments, list);
-  return list;
-}
-
-// The attachments the range [start, end) touches go; those after it move
-// by delta; the new one goes in its place in text order.
-int16_t PlaceAttachment(TbxHandle list, int32_t start, int32_t end, int32_t delta,
-                        TbxHandle attachment) {
-  int32_t count = std::min<int32_t>(Get16(list, 0), (CtHandleSize(list) - 2) / 4);
-  int32_t at = 0;
-  for (int32_t i = 0; i < count;) {
-    const TbxHandle a = CtLoad<TbxHandle>(Bytes(list), 2 + 4 * i);
-    const int32_t s = Get16(a, kCtAttachStart) - 1, e = s + Get16(a, kCtAttachLength);
-    if (s < end && e > start) {
-      TbxHandle gone = a;
-      CtDisposeHandle(gone);
-      std::memmove(Bytes(list) + 2 + 4 * i, Bytes(list) + 2 + 4 * (i + 1),
-                   size_t(4 * (count - i - 1)));
-      --count;
-      continue;
-    }
-    if (s >= end) CtStore<int16_t>(Bytes(a), kCtAttachStart, int16_t(s + 1 + delta));
-    else ++at;
-    ++i;
-  }
-  CtSetHandleSize(list, 2 + 4 * (count + 1));
-  if (const int16_t e = TbxMemoryError()) {
-    CtStore<int16_t>(Bytes(list), 0, int16_t(count));
-    return e;
-  }
-  std::memmove(Bytes(list) + 2 + 4 * (at + 1), Bytes(list) + 2 + 4 * at, size_t(4 * (count - at)));
-  CtStore(Bytes(list), 2 + 4 * at, attachment);
-  CtStore<int16_t>(Bytes(list), 0, int16_t(count + 1));
-  return 0;
-}
-
-// The range of the text is replaced by the attachment's text, which the
-// attachment then covers; the document is changed.
+// The range of the text is replaced by the attachment's text (its value
+// or its name, as the area shows references), which the attachment then
+// covers among the text's others; the document is changed.
 int16_t InsertReference(CtArea* area, TbxHandle text, int16_t start, int16_t end,
-                        const uint8_t* shown, TbxHandle attachment) {
-  const TbxTextEdit edit = EditOf(text);
-  const int32_t length = int32_t(TbxTextEditText(edit).size());
+                        TbxHandle attachment) {
+  const int32_t length = int32_t(TbxTextEditText(EditOf(text)).size());
   const int32_t from = std::min<int32_t>(start, length), to = std::min<int32_t>(end, length);
-  if (length - (to - from) + shown[0] > kCtMaxText) {
-    CtDisposeHandle(attachment);
-    return kCtErrBadDocument;
-  }
-  const TbxHandle list = AttachmentList(text);
-  if (!list) {
-    CtDisposeHandle(attachment);
-    return -108;
-  }
-  CtStore<int16_t>(Bytes(attachment), kCtAttachStart, int16_t(from + 1));
-  CtStore<int16_t>(Bytes(attachment), kCtAttachLength, int16_t(shown[0]));
-  if (const int16_t e = PlaceAttachment(list, from, to, shown[0] - (to - from), attachment)) {
-    CtDisposeHandle(attachment);
-    return e;
-  }
-  {
-    TbxTextEditDrawOff quiet;
-    TbxTextEditSetSelection(edit, from, to);
-    if (to > from) TbxTextEditDelete(edit);
-    TbxTextEditInsert(reinterpret_cast<const char*>(shown + 1), shown[0], edit);
-  }
-  // Shown as the area shows its references: values or names.
-  CtRefreshTextObject(area, false, text);
-  CtDropImageCache(text);
+  // A text that would pass its limit keeps what it has.
+  if (!CtPlaceAttachment(area, false, from, to, attachment, text)) return kCtErrBadDocument;
   CtMarkChanged(area);
   return 0;
 }
@@ -228,12 +160,10 @@ int16_t CtInsertFieldReference(CtArea* area, int32_t* /*result*/, CtRoutineParam
   if (const int16_t e = CtHostFieldType(table, field, &type)) return e;
   if (type == 3 || type == 30) return kErrPictureField;
   const Format format = ReadFormat(params[6]);
-  uint8_t shown[256] = {0};
-  CtFieldReferenceText(table, field, shown);
   TbxHandle attachment{};
   const uint8_t none[1] = {0};
   if (const int16_t e = NewAttachment(table, field, none, format, &attachment)) return e;
-  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]), shown,
+  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]),
                          attachment);
 }
 
@@ -245,6 +175,6 @@ int16_t CtInsertVariableReference(CtArea* area, int32_t* /*result*/, CtRoutinePa
   const Format format = ReadFormat(params[5]);
   TbxHandle attachment{};
   if (const int16_t e = NewAttachment(0, 0, name, format, &attachment)) return e;
-  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]), name,
+  return InsertReference(area, text, CtReadInteger(params[2]), CtReadInteger(params[3]),
                          attachment);
 }
