@@ -167,6 +167,17 @@ resource 'DITL' 14536 {
   }
 }
 
+# The dialog printing shows while it runs: its text is item 8 (the
+# document) or 9 (a record of a merge) of 'STR#' 14512.
+resource 'DLOG' 14514 "Printing" {
+  dialog { bounds 120 140 190 460 proc 1 items 14514 title "Printing" }
+}
+resource 'DITL' 14514 {
+  items {
+    text 20 20 50 300 "" disabled
+  }
+}
+
 # The icon of a chart area's placeholder (art/chart_area.png: three bars on
 # axes, drawn for the project).
 resource 'cicn' 14540 "Chart area" {
@@ -862,8 +873,8 @@ resource 'STR#' 14512 "Chart dialog texts" purgeable {
     "Field"
     "Categories"
     "Series"
-    "Values"
-    "X values"
+    "Printing ^0"
+    "Printing record ^0 of ^1"
     "Y values"
     "Group equal categories"
     "Group equal series"

@@ -127,10 +127,26 @@ void CtRedrawInPlaceArea(CtArea* area) {
 
 bool CtUpdatePending(CtArea* /*area*/) {
   // Update events only (mask 64), without waiting; the host takes the
-  // update it hands out, so the caller draws it.
+  // update it hands out, so the caller draws it.  Should the host let
+  // another process run meanwhile, the module refuses its calls as it does
+  // while the chart window waits.
   constexpr uint16_t kUpdateMask = 1u << 6;
+  CtGlobals* g = gCtGlobals;
   uint8_t event[16];
-  return CtHostNextEvent(event, kUpdateMask, 0) == 1;
+  if (g == nullptr) return CtHostNextEvent(event, kUpdateMask, 0) == 1;
+  const uint8_t outerWaiting = g->loopWaiting;
+  const int32_t outerProcess = g->loopProcess;
+  int32_t process = 0;
+  if (CtHostCurrentProcess(&process) == 0) {
+    g->loopWaiting = 1;
+    g->loopProcess = process;
+  }
+  const bool came = CtHostNextEvent(event, kUpdateMask, 0) == 1;
+  if (gCtGlobals == g) {
+    g->loopWaiting = outerWaiting;
+    g->loopProcess = outerProcess;
+  }
+  return came;
 }
 
 void CtUpdateAreaNow(CtArea* area) {

@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_host_data.h"
+#include "chart/module/document/ct_print_status.h"
 #include "chart/module/host/ct_call_host.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
@@ -97,7 +98,7 @@ void CtPageRect(CtArea* area, int32_t n, CtPageGeometry* out) {
   }
 }
 
-int16_t CtPrintDocument(CtArea* area, bool /*progress*/, int16_t table, TbxHandle list) {
+int16_t CtPrintDocument(CtArea* area, bool progress, int16_t table, TbxHandle list) {
   const TbxHandle record = area->settings.pageSetup;
   if (!record) return kCtErrNoPageSetup;
   int32_t across = 1, down = 1;
@@ -119,6 +120,7 @@ int16_t CtPrintDocument(CtArea* area, bool /*progress*/, int16_t table, TbxHandl
   CtGetPortOrigin(area, &saved.portH, &saved.portV);
   area->editor.recordingPicture = 1;
   CtSetZoom(area, 0x10000);
+  const TbxNativeWindow status = progress ? CtOpenPrintStatus(area) : 0;
 
   PluginParamBlock begin = CtNewBlock();
   CtCallHost(556, &begin);
@@ -132,6 +134,7 @@ int16_t CtPrintDocument(CtArea* area, bool /*progress*/, int16_t table, TbxHandl
   }
   int32_t printed = 0;
   for (int32_t r = 0; r < records && TbxPrintError() == 0; ++r) {
+    CtShowPrintStatus(status, area, r + 1, table > 0 ? records : 0);
     // The texts that show host data follow the record.
     CtRefreshHostData(area, false, list);
     for (int32_t c = 0; c < copies && TbxPrintError() == 0; ++c) {
@@ -162,6 +165,7 @@ int16_t CtPrintDocument(CtArea* area, bool /*progress*/, int16_t table, TbxHandl
   CtSetDocOrigin(area, saved.docH, saved.docV);
   CtSetPortOrigin(area, saved.portH, saved.portV);
   area->editor.recordingPicture = saved.recording;
+  if (progress) CtClosePrintStatus(status);
   return error == kTbxPrintCancelled ? int16_t(kCtErrCancelled) : error;
 }
 

@@ -1,12 +1,22 @@
 #include "chart/module/document/ct_print_document.h"
 
+#include <cstring>
+#include <string>
+
+#include "chart/module/document/ct_print_status.h"
 #include "chart/module/document/ct_text_attachment.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/document/ct_text_objects.h"
 #include "chart/testing/chart_model_fixture.h"
+#include "platform/tbx_dialogs.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_print_job.h"
+#include "platform/tbx_raster.h"
 #include "platform/tbx_text_edit.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
+#include "tests/golden.h"
 
 namespace {
 
@@ -159,6 +169,59 @@ TEST_F(PrintDocumentTest, AMergePrintsOncePerRecordWithItsData) {
   const auto edit = CtLoad<TbxTextEdit>(CtHandleData(text), kCtTextEdit);
   EXPECT_FALSE(TbxTextEditText(edit).empty());
   EXPECT_EQ(host_.Count(17), 3) << "the field read for each record";
+}
+
+// With progress asked, the status dialog stands in front while the pages
+// print (the host's print end notice comes before it closes): titled with
+// the document's name, naming the document or, in a merge, each record of
+// the selection; afterwards it is gone and the clicks and keys that came
+// meanwhile with it.
+TEST_F(PrintDocumentTest, TheStatusDialogShowsWhatPrintsAndTakesItsInputAlong) {
+  const CtLongRectState& d = area_->editor.docBounds;
+  Filled({d.top, d.left, d.bottom, d.right});
+  area_->name[0] = 5;
+  std::memcpy(area_->name + 1, "Sales", 5);
+  int32_t current = 0;
+  host_.Serve(6, [](PluginParamBlock* b) { b->paramA = 3, b->result = 0; });
+  host_.Serve(51, [&](PluginParamBlock* b) { b->paramA = current, b->result = 0; });
+  host_.Serve(8, [&](PluginParamBlock* b) { current = 0, b->result = 0; });
+  host_.Serve(3, [&](PluginParamBlock* b) { ++current, b->result = 0; });
+  host_.Serve(5, [&](PluginParamBlock* b) { current = b->longIn, b->result = 0; });
+  std::string title, text;
+  TbxNativeWindow shown = 0;
+  int16_t shownTemplate = 0;
+  host_.Serve(556, [](PluginParamBlock* b) {
+    b->result = 0;
+    TbxEventPost(3, 'x');
+  });
+  host_.Serve(557, [&](PluginParamBlock* b) {
+    b->result = 0;
+    shown = TbxWindowFront();
+    shownTemplate = TbxDialogTemplateId(shown);
+    title = TbxNativeWindowTitle(shown);
+    text = TbxDialogGetItemText(shown, 1);
+    if (text == "Printing Sales")
+      EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(shown)), "charts/print_status"));
+  });
+  struct Case {
+    int16_t table;
+    const char* text;
+  } cases[] = {{0, "Printing Sales"}, {2, "Printing record 3 of 3"}};
+  for (const Case& c : cases) {
+    shown = 0;
+    ASSERT_EQ(CtPrintDocument(area_, true, c.table, area_->objectList), 0);
+    ASSERT_NE(shown, 0u) << c.table;
+    EXPECT_EQ(shownTemplate, kCtPrintStatusDialog);
+    EXPECT_EQ(title, "Sales");
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(TbxNativeWindowExists(shown)) << "closed after printing";
+    TbxEvent e{};
+    EXPECT_FALSE(TbxEventNext(0xFFFF, &e, 0)) << "the key typed meanwhile was dropped";
+  }
+  // Without progress no dialog comes.
+  shownTemplate = 0;
+  ASSERT_EQ(CtPrintDocument(area_, false, 0, area_->objectList), 0);
+  EXPECT_NE(shownTemplate, kCtPrintStatusDialog);
 }
 
 }  // namespace
