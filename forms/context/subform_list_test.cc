@@ -502,6 +502,39 @@ TEST_F(SubformListTest, RowComboBoxesDrawThroughTheirKeptRowEdits) {
   RegisterFormObjectClass(FormObjectClass::kComboBox, nullptr);
 }
 
+// A row entered in place types into a combo box's edit of its own, the
+// other rows go on drawing through the kept row edit, and the entry ends
+// back on it.
+TEST_F(SubformListTest, ARowsComboBoxEntersThroughItsOwnEditAndFallsBackToTheKeptOne) {
+  RegisterFormObjectClass(FormObjectClass::kComboBox, &MakeComboBox);
+  TbxHandle combo;
+  extraDetail_ = [&combo](FormBuilder& form) {
+    combo = form.AddVariable(1, kVarKindComboBox, {22, 100, 38, 180}, "c", "vRowCombo");
+    formdrawtest::Colors(combo, kVarForeColor, 0x000000, 0xFFFFFF);
+  };
+  SetFruits("vRowCombo", "pear");
+  sousrec* list = Show(1, true);
+  ASSERT_NE(list, nullptr);
+  auto* c = dynamic_cast<VFormObject_ComboBox*>(FormObjectOfRecord(combo));
+  ASSERT_NE(c, nullptr);
+  VFilteredTextEdit* kept = c->kept_row_edit();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(list->EnterRowAt(2));
+  // From the row's name to its combo box.
+  ASSERT_TRUE(entry_->GoToObject(c, 2));
+  ASSERT_EQ(entry_->GetCurrentObject(), c);
+  ASSERT_NE(c->entry_edit(), nullptr);
+  EXPECT_NE(c->entry_edit(), kept);
+  EXPECT_EQ(c->entry_edit()->AllText(), "pear");
+  Redraw();
+  EXPECT_EQ(kept->AllText(), "pear") << "the other rows";
+  EXPECT_TRUE(MatchesGolden(Raster(), "forms/subform_row_combo_entered"));
+  EXPECT_TRUE(list->ValidateCurrent(true));
+  EXPECT_EQ(c->entry_edit(), nullptr);
+  EXPECT_EQ(c->current_edit(), kept);
+  RegisterFormObjectClass(FormObjectClass::kComboBox, nullptr);
+}
+
 // The subrecords of an order's lines, edited through the input form.
 class SubrecordListTest : public SubformListTest {
  protected:
