@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/editor/ct_zoom.h"
@@ -50,6 +51,9 @@ void CtMoveAreaFrame(CtArea* area) {
   }
   CtComputeContentRect(area);
   CtComputeRulerRects(area);
+  // The text being edited keeps its place in the document: its record's
+  // rectangles follow the port's new origin.
+  if (area->editedText) CtSyncTextRects(area, area->editedText);
 }
 
 void CtResizeAreaFrame(CtArea* area) {

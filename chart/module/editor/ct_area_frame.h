@@ -11,7 +11,8 @@
 
 // The area's rectangle moved: the frame is recomputed; when its top-left
 // corner moved, the chart button, the tool buttons and both scroll bars go
-// with it (not drawn on the way); then the content and ruler rectangles.
+// with it (not drawn on the way); then the content and ruler rectangles,
+// and the rectangles of the text being edited.
 void CtMoveAreaFrame(CtArea* area);
 // The area's rectangle changed size: the frame is recomputed and the
 // window's layout redone.

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_text_editing.h"
+#include "chart/module/document/ct_text_objects.h"
+#include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "chart/testing/chart_model_fixture.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_text_edit.h"
 
 namespace {
 
@@ -44,8 +51,23 @@ TEST_F(AreaFrame, AMovedFrameTakesTheStripsButtonsAlong) {
   for (int i = 0; i < 7; ++i)
     l.toolButtons[i] = TbxRect{25, int16_t(70 + 20 * i), 45, int16_t(90 + 20 * i)};
   const TbxRect frame = area_->frame, content = area_->contentRect;
+  // A text being edited in the area.
+  TbxHandle source = CtNewHandle(5);
+  std::memcpy(CtHandleData(source), "Chart", 5);
+  TbxHandle text{};
+  ASSERT_EQ(CtNewTextObjectFromText(area_, source, &text), 0);
+  CtDisposeHandle(source);
+  Add(text);
+  CtBeginTextEdit(area_, text);
+  CtSyncTextRects(area_, text);
+  TbxRect destBefore{}, view{};
+  TbxTextEditGetRects(CtTextRecordOf(text), &destBefore, &view);
   area_->areaRect = TbxRect{27, 31, 327, 531};
   CtMoveAreaFrame(area_);
+  TbxRect dest{};
+  TbxTextEditGetRects(CtTextRecordOf(text), &dest, &view);
+  EXPECT_EQ(dest.left - destBefore.left, 11) << "the edited text's record follows";
+  EXPECT_EQ(dest.top - destBefore.top, 7);
   EXPECT_EQ(area_->frame.left - frame.left, 11);
   EXPECT_EQ(area_->frame.top - frame.top, 7);
   EXPECT_EQ(l.chartButton.left, 36);
@@ -56,6 +78,29 @@ TEST_F(AreaFrame, AMovedFrameTakesTheStripsButtonsAlong) {
   // Not moved: the buttons stay.
   CtMoveAreaFrame(area_);
   EXPECT_EQ(l.chartButton.left, 36);
+  CtEndTextEdit(area_, text);
+}
+
+// A scroll moves the document under the content; the text being edited
+// moves with it.
+TEST_F(AreaFrame, TheEditedTextScrollsWithTheDocument) {
+  TbxPortSet(area_->ownWindow);
+  area_->contentRect = TbxRect{0, 0, 200, 300};
+  TbxHandle source = CtNewHandle(5);
+  std::memcpy(CtHandleData(source), "Chart", 5);
+  TbxHandle text{};
+  ASSERT_EQ(CtNewTextObjectFromText(area_, source, &text), 0);
+  CtDisposeHandle(source);
+  Add(text);
+  CtBeginTextEdit(area_, text);
+  CtSyncTextRects(area_, text);
+  TbxRect before{}, after{}, view{};
+  TbxTextEditGetRects(CtTextRecordOf(text), &before, &view);
+  CtScrollView(area_, 8, 24);
+  TbxTextEditGetRects(CtTextRecordOf(text), &after, &view);
+  EXPECT_EQ(after.left - before.left, -8);
+  EXPECT_EQ(after.top - before.top, -24);
+  CtEndTextEdit(area_, text);
 }
 
 }  // namespace

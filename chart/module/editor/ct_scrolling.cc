@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_area_windows.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "platform/tbx_controls.h"
@@ -124,6 +125,8 @@ void CtScrollView(CtArea* area, int32_t dh, int32_t dv) {
   TbxRectScroll(r, int16_t(-copyH), int16_t(-copyV), &uncovered);
   area->view.docOriginH += CtPixelsToUnitsLong(area, dh);
   area->view.docOriginV -= CtPixelsToUnitsLong(area, dv);
+  // The text being edited moves with the document.
+  if (area->editedText) CtSyncTextRects(area, area->editedText);
   // Only the band the copy uncovered is drawn again.
   const TbxRect box = uncovered.Bounds();
   if (box.bottom > box.top && box.right > box.left) CtInvalidateRect(area, box);
