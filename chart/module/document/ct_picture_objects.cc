@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_shape_drawing.h"
+#include "chart/module/document/ct_turned_images.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/module/host/ct_host_helpers.h"
 #include "chart/module/support/ct_image_rotation.h"
@@ -160,103 +161,8 @@ void DrawUnrotated(CtArea* area, TbxHandle object, bool filtered) {
   DrawPicture(area, picture, TbxRect{top, left, int16_t(top + h), int16_t(left + w)}, filtered);
 }
 
-struct ImageJob {
-  CtArea* area;
-  TbxHandle object;
-  TbxRect rect;
-};
-
-void DrawJob(void* data) {
-  const auto* job = static_cast<const ImageJob*>(data);
-  TbxRectErase(job->rect);
-  DrawUnrotated(job->area, job->object, false);
-}
-
-// Sets the view to zoom 1.0 with the object's top-left corner at the
-// port's origin, for drawing it into an image of its own; the view comes
-// back at the end of the scope.
-class ImageView {
- public:
-  ImageView(CtArea* area, TbxHandle object) : area_(area), saved_(area->view) {
-    const CtLongRect& b = CtObjectOf(object)->bounds;
-    CtSetZoom(area_, 0x10000);
-    CtSetDocOrigin(area_, b.left, b.top);
-    CtSetPortOrigin(area_, 0, 0);
-    CtDocToPortRect(area_, b, &rect_);
-  }
-  ~ImageView() { area_->view = saved_; }
-  ImageView(const ImageView&) = delete;
-  ImageView& operator=(const ImageView&) = delete;
-  // The bounds in the image's pixels.
-  const TbxRect& rect() const { return rect_; }
-
- private:
-  CtArea* area_;
-  CtViewState saved_;
-  TbxRect rect_{};
-};
-
-// The object drawn unrotated at zoom 1.0 into a new image: 1 bit deep for
-// a label, else depth.  False when the image could not be made or drawn.
-bool UnrotatedImage(CtArea* area, TbxHandle object, int16_t depth, TbxPixMap* out) {
-  ImageView view(area, object);
-  const TbxRect& rect = view.rect();
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
-  const int16_t imageDepth = CtPictureShowsLabel(area, object) ? int16_t(1) : depth;
-  if (TbxPixMapNew(out, rect, imageDepth) != kNoErr) return false;
-  ImageJob job{area, object, rect};
-  return CtDrawIntoImage(area, out, rect, &DrawJob, &job);
-}
-
-// The same turn of a full 1-bit image of the object's unrotated size: set
-// where the turned image holds the object, clear in the corners the turn
-// uncovers.
-bool TurnedMask(CtArea* area, TbxHandle object, TbxPixMap* out) {
-  TbxRect rect{};
-  {
-    ImageView view(area, object);
-    rect = view.rect();
-  }
-  TbxPixMap full;
-  if (rect.right <= rect.left || rect.bottom <= rect.top || TbxPixMapNew(&full, rect, 1) != kNoErr)
-    return false;
-  std::fill(full.data.begin(), full.data.end(), uint8_t(0xFF));
-  return CtRotateImage(area, CtIntToFixed(CtObjectOf(object)->rotation), full.bounds, full, out);
-}
-
-// The object drawn turned by its rotation at zoom 1.0: the image cache,
-// built when empty.
-bool TurnedImage(CtArea* area, TbxHandle object, TbxPixMap* out) {
-  if (CtImageRecordOf(object, kCtObjImageCache, out)) return true;
-  const int16_t depth =
-      gCtGlobals != nullptr && gCtGlobals->colorDrawing ? gCtGlobals->scratchDepth : int16_t(1);
-  TbxPixMap upright;
-  if (!UnrotatedImage(area, object, depth, &upright)) return false;
-  const TbxFixed angle = CtIntToFixed(CtObjectOf(object)->rotation);
-  if (!CtRotateImage(area, angle, upright.bounds, upright, out)) return false;
-  CtKeepImageCache(object, *out);
-  return true;
-}
-
-// Where the turned image goes: its size at the area's zoom, centred on the
-// object's turned frame.
-TbxRect TurnedDestination(CtArea* area, TbxHandle object, const TbxPixMap& image) {
-  const TbxRect frame = CtObjectFrame(area, object);
-  const int32_t w = CtUnitsToPixelsZoomed(area, CtPixelsToUnits(int16_t(image.Width())));
-  const int32_t h = CtUnitsToPixelsZoomed(area, CtPixelsToUnits(int16_t(image.Height())));
-  const int32_t ch = (frame.left + frame.right) / 2, cv = (frame.top + frame.bottom) / 2;
-  return TbxRect{int16_t(cv - h / 2), int16_t(ch - w / 2), int16_t(cv - h / 2 + h),
-                 int16_t(ch - w / 2 + w)};
-}
-
-// The turned image copied only inside the turned bounds, so that what
-// lies behind the object shows in the corners.
-void DrawTurnedImage(CtArea* area, TbxHandle object, const TbxPixMap& image) {
-  TbxPixMap mask;
-  const bool masked = TurnedMask(area, object, &mask) && mask.Width() == image.Width() &&
-                      mask.Height() == image.Height();
-  CtCopyImageToPort(area, image, image.bounds, TurnedDestination(area, object, image), 0,
-                    masked ? &mask : nullptr);
+void DrawUnturned(CtArea* area, TbxHandle object, void* /*data*/) {
+  DrawUnrotated(area, object, false);
 }
 
 // While a picture is recorded the unrotated form goes first, between the
@@ -272,8 +178,12 @@ void DrawRotated(CtArea* area, TbxHandle object) {
   if (!CtPictureShowsLabel(area, object) && !FieldOf<TbxHandle>(object, kCtPictureHandle))
     return BlankTurned(area, object);
   if (Recording(area)) Comment(190);
+  // A label is drawn 1 bit deep.
+  const CtUnturnedDrawing drawing{
+      &DrawUnturned, nullptr,
+      CtPictureShowsLabel(area, object) ? int16_t(1) : CtTurnedImageDepth()};
   TbxPixMap turned;
-  if (TurnedImage(area, object, &turned)) DrawTurnedImage(area, object, turned);
+  if (CtTurnedImage(area, object, drawing, &turned)) CtDrawTurnedImage(area, object, turned);
   if (Recording(area)) Comment(191);
 }
 

@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_doc_stream.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_turned_images.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_picture.h"
@@ -110,6 +111,23 @@ void DrawRecordAt(TbxTextEdit edit, const TbxRect& place) {
   TbxTextEditSetPort(edit, port);
 }
 
+// Draws the text unturned where the view puts its bounds (an image's own
+// view at zoom 1.0).
+void DrawUnturned(CtArea* area, TbxHandle object, void* /*data*/) {
+  TbxRect r{};
+  CtDocToPortRect(area, CtObjectOf(object)->bounds, &r);
+  DrawRecordAt(CtLoad<TbxTextEdit>(CtHandleData(object), kCtTextEdit), r);
+}
+
+// A turned text: the image of its lines, turned, kept in its image cache.
+bool DrawTurned(CtArea* area, TbxHandle object) {
+  const CtUnturnedDrawing drawing{&DrawUnturned, nullptr, CtTurnedImageDepth()};
+  TbxPixMap turned;
+  if (!CtTurnedImage(area, object, drawing, &turned)) return false;
+  CtDrawTurnedImage(area, object, turned);
+  return true;
+}
+
 }  // namespace
 
 void CtDrawTextObject(CtArea* area, TbxHandle object) {
@@ -119,7 +137,10 @@ void CtDrawTextObject(CtArea* area, TbxHandle object) {
   // so that they break exactly as they do at 1.0.
   TbxRect r{};
   CtDocToPortRectUnzoomed(area, CtObjectOf(object)->bounds, &r);
-  if (area->view.zoom == kCtZoomOne) {
+  const bool turned = CtObjectOf(object)->rotation != 0 && DrawTurned(area, object);
+  if (turned) {
+    // drawn, at the area's zoom, through its turned image
+  } else if (area->view.zoom == kCtZoomOne) {
     DrawRecordAt(edit, r);
   } else {
     TbxRect zoomed{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_host_data.h"
@@ -181,6 +182,31 @@ TEST_F(EditedTextTest, TheFrameOfATextObject) {
     EXPECT_EQ(ink.right, c.ink.right);
     CtDisposeObject(area_, &text);
   }
+}
+
+// Turned texts are drawn through a turned image of their lines, kept until
+// the text changes; their frames turn with them.
+TEST_F(EditedTextTest, GoldenOfTurnedTexts) {
+  gCtGlobals->colorDrawing = 1;
+  struct Case {
+    int16_t rotation;
+    CtLongRect bounds;
+  } cases[] = {
+      {30, Box(20, 10, 50, 110)},
+      {90, Box(30, 130, 60, 200)},
+      {-15, Box(70, 210, 100, 310)},
+  };
+  std::vector<TbxHandle> texts;
+  for (const Case& c : cases) {
+    TbxHandle text = Add(Placed("Turned text", c.bounds));
+    CtStore(CtHandleData(text), kCtTextFrame, CtSolidLine(0, 10000, 1024));
+    CtObjectOf(text)->rotation = c.rotation;
+    texts.push_back(text);
+  }
+  TbxRectErase(TbxRect{0, 0, 120, 320});
+  for (TbxHandle t : texts) CtDrawObject(area_, t);
+  EXPECT_TRUE(CtLoad<TbxHandle>(CtHandleData(texts[0]), kCtObjImageCache)) << "the turn is kept";
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/turned_texts"));
 }
 
 }  // namespace
