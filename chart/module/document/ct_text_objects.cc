@@ -1,6 +1,7 @@
 #include "chart/module/document/ct_text_objects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "chart/module/document/ct_clipboard.h"
@@ -10,6 +11,7 @@
 #include "chart/module/document/ct_turned_images.h"
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
+#include "platform/tbx_draw.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_sound.h"
@@ -128,6 +130,67 @@ bool DrawTurned(CtArea* area, TbxHandle object) {
   return true;
 }
 
+void PutBig16(uint8_t* at, int32_t v) {
+  at[0] = uint8_t(v >> 8);
+  at[1] = uint8_t(v);
+}
+void PutBig32(uint8_t* at, int32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+bool Comment(int16_t kind, const uint8_t* data, int16_t size) {
+  TbxHandle h{};
+  if (size > 0 && !(h = CtNewHandleLocked(size))) return false;
+  if (size > 0) std::memcpy(CtHandleData(h), data, size_t(size));
+  TbxPictureComment(kind, size, h);
+  CtDisposeHandle(h);
+  return true;
+}
+
+// While a picture is recorded, the text-begin comment lets a printer set
+// the text itself: its justification, its turn (the angle a printer turns
+// by, counter-clockwise) and one line at a time.  False when it could not
+// be recorded.
+bool BeginTextComment(TbxTextEdit edit, int16_t rotation) {
+  const int16_t align = TbxTextEditGetAlign(edit);
+  const uint8_t justification = align == kTbxAlignLeft     ? 1
+                                : align == kTbxAlignCenter ? 2
+                                : align == kTbxAlignRight  ? 3
+                                                           : 0;
+  const int16_t angle = rotation <= 0 ? int16_t(-rotation) : int16_t((360 - rotation) % 360);
+  uint8_t data[12] = {justification, 0};
+  PutBig16(data + 2, angle);
+  data[4] = 1;  // one line at a time
+  data[5] = 0;
+  PutBig32(data + 8, int32_t(angle) << 16);
+  return Comment(150, data, 12);
+}
+
+// For a turned text being recorded: where its first line starts (comment
+// 154, the offsets from the text's centre), then the text unturned under
+// an empty clip, so that only a printer that turns text sees it.
+void RecordUnturnedText(TbxTextEdit edit, const TbxRect& r, bool commented) {
+  const TbxRegion clip = TbxPortGetClip();
+  TbxPortClipRect(TbxRect{0, 0, 0, 0});
+  if (commented) {
+    TbxRect dest{}, view{};
+    TbxTextEditGetRects(edit, &dest, &view);
+    const TbxPoint first = TbxTextEditGetPoint(0, edit);
+    const int16_t h = int16_t(first.h - dest.left + r.left);
+    const int16_t ascent = int16_t(first.v - dest.top);
+    // The pen marks the first line's start for the printer.
+    TbxPenSizeSet(0, 0);
+    TbxPenMoveTo(h, int16_t(r.top + ascent));
+    TbxPenSizeSet(1, 1);
+    uint8_t data[8];
+    PutBig32(data, ((r.bottom - r.top) / 2 - ascent) << 16);
+    PutBig32(data + 4, ((r.right - r.left) / 2 - (h - r.left)) << 16);
+    Comment(154, data, 8);
+  }
+  DrawRecordAt(edit, r);
+  TbxPortSetClip(clip);
+}
+
 }  // namespace
 
 void CtDrawTextObject(CtArea* area, TbxHandle object) {
@@ -137,9 +200,12 @@ void CtDrawTextObject(CtArea* area, TbxHandle object) {
   // so that they break exactly as they do at 1.0.
   TbxRect r{};
   CtDocToPortRectUnzoomed(area, CtObjectOf(object)->bounds, &r);
-  const bool turned = CtObjectOf(object)->rotation != 0 && DrawTurned(area, object);
+  const int16_t rotation = CtObjectOf(object)->rotation;
+  const bool recording = area->editor.recordingPicture != 0;
+  const bool commented = recording && BeginTextComment(edit, rotation);
+  const bool turned = rotation != 0 && DrawTurned(area, object);
   if (turned) {
-    // drawn, at the area's zoom, through its turned image
+    if (recording) RecordUnturnedText(edit, r, commented);
   } else if (area->view.zoom == kCtZoomOne) {
     DrawRecordAt(edit, r);
   } else {
@@ -158,6 +224,7 @@ void CtDrawTextObject(CtArea* area, TbxHandle object) {
     }
   }
   if (!(CtObjectOf(object)->flags & kCtTextEditing)) CtDrawTextFrame(area, object);
+  if (commented) Comment(151, nullptr, 0);
 }
 
 void CtDrawTextFrame(CtArea* area, TbxHandle object) {

@@ -9,8 +9,10 @@
 #include "chart/module/document/ct_text_references.h"
 #include "chart/module/editor/ct_attribute_commands.h"
 #include "chart/module/entry/ct_globals.h"
+#include "chart/testing/picture_listing.h"
 #include "chart/testing/text_object_fixture.h"
 #include "platform/tbx_draw.h"
+#include "platform/tbx_picture.h"
 #include "platform/tbx_raster.h"
 #include "tests/golden.h"
 
@@ -207,6 +209,43 @@ TEST_F(EditedTextTest, GoldenOfTurnedTexts) {
   for (TbxHandle t : texts) CtDrawObject(area_, t);
   EXPECT_TRUE(CtLoad<TbxHandle>(CtHandleData(texts[0]), kCtObjImageCache)) << "the turn is kept";
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port_), "charts/turned_texts"));
+}
+
+// While a picture is recorded a text is framed by the text-begin and end
+// comments (its justification and turn for a printer); a turned one also
+// marks its first line's start (154).
+TEST_F(EditedTextTest, ARecordedTextCarriesItsComments) {
+  struct Case {
+    const char* what;
+    int16_t rotation;
+    int16_t justification;
+    std::vector<std::string> comments;
+  } cases[] = {
+      {"upright, left", 0, 0, {"comment 150 0100 0000 0100 0000 0000 0000", "comment 151"}},
+      {"upright, centred", 0, 1, {"comment 150 0200 0000 0100 0000 0000 0000", "comment 151"}},
+      {"turned by 30",
+       30,
+       -1,
+       {"comment 150 0300 014A 0100 0000 014A 0000", "comment 154", "comment 151"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TbxHandle text = Add(Placed("Printed", Box(20, 20, 40, 120)));
+    TbxTextEditSetAlign(c.justification, Record(text));
+    CtObjectOf(text)->rotation = c.rotation;
+    const TbxHandle picture = TbxPictureOpen(TbxRect{0, 0, 120, 320});
+    area_->editor.recordingPicture = 1;
+    CtDrawObject(area_, text);
+    area_->editor.recordingPicture = 0;
+    TbxPictureClose();
+    std::vector<std::string> comments;
+    for (const std::string& l : PictureListing(picture)) {
+      if (l.rfind("comment 15", 0) != 0) continue;
+      comments.push_back(l.rfind("comment 154", 0) == 0 ? l.substr(0, 11) : l);
+    }
+    TbxPictureDispose(picture);
+    EXPECT_EQ(comments, c.comments);
+  }
 }
 
 }  // namespace
