@@ -97,6 +97,23 @@ TEST(NetComponents, WithoutComponentsEveryCallAnswersAsForAnAbsentOne) {
   EXPECT_EQ(NetComponentSetReconnect(true), -1);
   EXPECT_EQ(NetComponentSetPort(19813), -1);
   EXPECT_EQ(NetComponentSetBroadcast(1), -1);
+  const int32_t addresses[2] = {0x0A000001, 0x0A000002};
+  EXPECT_EQ(NetComponentSetAddressList(addresses, 2), -1);
+  EXPECT_EQ(NetComponentSetPublishName("Accounts"), -1);
+  // No component is busy or changed its idle answer: every value is 1 for
+  // the whole table, 0 for a component that is not there.
+  EXPECT_EQ(NetComponentIdleAll(), 1);
+  EXPECT_EQ(NetComponentIdle(1), 0);
+  NetComponentBlock settled;
+  NetComponentWait(&settled, 1);  // nothing pending: returns at once
+  EXPECT_EQ(NetBrowseOpen(kNetKeyTcpIp), 0);
+  EXPECT_EQ(NetBrowseStart(1, 0, 1000), 0);
+  int32_t results[8] = {};
+  EXPECT_EQ(NetBrowseResults(1, 0, results, 8), 0);
+  std::string name = "stale";
+  EXPECT_EQ(NetBrowseResultsNamed(1, 0, results, 8, &name), 0);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(NetBrowseClose(1, 0), 0);
 }
 
 }  // namespace
