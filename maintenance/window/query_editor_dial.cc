@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class ASearchForm : public VDialQz {
   ~ASearchForm() override { DisposeList(); }
 
   bool EndedInSelection() const { return inSelection_; }
+  void RefreshSummaryNow() { RefreshQuerySummary(); }
 
  protected:
   void Preset() override {
@@ -409,6 +411,15 @@ class ASearchForm : public VDialQz {
 };
 
 }  // namespace
+
+bool WithQueryEditorOpen(QueryContext* query,
+                         const std::function<void(const std::function<void()>&)>& body) {
+  ASearchForm dialog(query, QueryInSelection());
+  if (!dialog.Open(false)) return false;
+  body([&dialog] { dialog.RefreshSummaryNow(); });
+  dialog.Close(false);
+  return true;
+}
 
 bool QueryEditorDialog(QueryContext* query) {
   const bool inSelection = QueryInSelection();
