@@ -704,4 +704,19 @@ void AppendMenuLook(std::string* out) {
 
 void ResetMenus() { S() = State{}; }
 
+bool MenuBarItemPoints(int16_t menuId, int16_t item, TbxPoint* title, TbxPoint* row) {
+  const std::vector<TbxRect> titles = TitleRects(TbxMenuBarRect());
+  for (size_t t = 0; t < titles.size() && t < S().bar.size(); ++t) {
+    const Menu* m = Find(S().bar[t]);
+    if (m == nullptr || m->id != menuId) continue;
+    const TbxRect& r = titles[t];
+    *title = TbxPoint{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    const TbxRect open = MenuRect(*m, r.bottom, r.left);
+    *row = TbxPoint{int16_t(open.top + 1 + (item - 1) * kItemHeight + kItemHeight / 2),
+                    int16_t(open.left + 12)};
+    return true;
+  }
+  return false;
+}
+
 }  // namespace tbx

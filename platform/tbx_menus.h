@@ -148,5 +148,9 @@ void DrawMenuBar(const TbxRect& bar);
 void DrawOpenMenus();
 // Forgets every menu and the list.
 void ResetMenus();
+// Where a person finds an item of a menu on the bar (global coordinates):
+// the middle of the menu's title and of the item's row as the menu opens
+// from it; false when the menu is not on the bar.
+bool MenuBarItemPoints(int16_t menuId, int16_t item, TbxPoint* title, TbxPoint* row);
 
 }  // namespace tbx

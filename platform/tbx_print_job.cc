@@ -4,6 +4,7 @@
 
 #include "platform/tbx_memory.h"
 #include "platform/tbx_picture.h"
+#include "platform/tbx_script.h"
 
 namespace {
 
@@ -37,7 +38,35 @@ TbxRect PageOf(TbxHandle record) {
 
 }  // namespace
 
-bool TbxPrintStyleDialog(TbxHandle record) { return TbxPrintValidate(record) && S().styleAnswer; }
+namespace {
+
+constexpr int32_t kPaperRect = 16;
+constexpr int16_t kPaperMargin = 18;  // a quarter of an inch the printer cannot reach
+
+// A page a person chose: the page at the paper's printable origin, the
+// paper a quarter of an inch larger all round.
+void SetPage(TbxHandle record, int16_t width, int16_t height) {
+  const TbxRect page{0, 0, height, width};
+  const TbxRect paper{-kPaperMargin, -kPaperMargin, int16_t(height + kPaperMargin),
+                      int16_t(width + kPaperMargin)};
+  auto* bytes = static_cast<uint8_t*>(TbxHandleDeref(record));
+  std::memcpy(bytes + kPageRect, &page, sizeof page);
+  std::memcpy(bytes + kPaperRect, &paper, sizeof paper);
+}
+
+}  // namespace
+
+bool TbxPrintStyleDialog(TbxHandle record) {
+  if (!TbxPrintValidate(record)) return false;
+  int16_t width = 0, height = 0;
+  bool cancelled = false;
+  if (tbx::TakePageSetupAnswer(&width, &height, &cancelled)) {
+    if (cancelled) return false;
+    SetPage(record, width, height);
+    return true;
+  }
+  return S().styleAnswer;
+}
 
 bool TbxPrintJobDialog(TbxHandle record) { return TbxPrintValidate(record) && S().jobAnswer; }
 

@@ -22,7 +22,8 @@ constexpr int16_t kTbxPrintCancelled = 128;
 constexpr int32_t kTbxPrintRecordSize = 120;
 
 // The style (page set-up) and job dialogs over the record; true when
-// accepted.
+// accepted.  A page set-up answer the script queued comes first: a page of
+// its size (the paper a quarter of an inch larger all round), or a cancel.
 bool TbxPrintStyleDialog(TbxHandle record);
 bool TbxPrintJobDialog(TbxHandle record);
 // Brings the record into a usable state (an empty page gets the default

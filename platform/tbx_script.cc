@@ -25,6 +25,8 @@ struct Step {
 
 struct ScriptState {
   std::deque<std::string> answers;  // "" a cancel, else "=" + path
+  std::deque<int64_t> colors;       // -1 a cancel, else 0xRRGGBB
+  std::deque<int32_t> pages;        // -1 a cancel, else width << 16 | height
   int32_t dumps = 0;
 };
 
@@ -58,6 +60,8 @@ struct Runner {
 struct Parser {
   std::vector<Step> steps;
   std::vector<std::string> answers;
+  std::vector<int64_t> colors;
+  std::vector<int32_t> pages;
   int32_t x = 0, y = 0;  // the mouse as the script left it
 
   void Record(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -314,6 +318,32 @@ bool ParseLine(Parser& p, const std::string& line, std::string* why) {
     p.answers.push_back("");
     return true;
   }
+  if (verb == "colour" && w.size() == 2) {
+    if (w[1] == "cancel") {
+      p.colors.push_back(-1);
+      return true;
+    }
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(w[1].c_str(), &end, 16);
+    if (w[1].size() != 6 || *end != 0) {
+      *why = "a colour is six hexadecimal digits (RRGGBB)";
+      return false;
+    }
+    p.colors.push_back(int64_t(rgb));
+    return true;
+  }
+  if (verb == "pagesetup" && w.size() == 2 && w[1] == "cancel") {
+    p.pages.push_back(-1);
+    return true;
+  }
+  if (verb == "pagesetup" && w.size() == 3 && point(1)) {
+    if (a < 72 || b < 72 || a > 32000 || b > 32000) {
+      *why = "a page is 72 to 32000 pixels each way";
+      return false;
+    }
+    p.pages.push_back(int32_t(uint32_t(a) << 16 | uint32_t(b)));
+    return true;
+  }
   if (verb == "drop" && w.size() >= 2) {
     Step s;
     s.kind = Step::kDrop;
@@ -349,6 +379,8 @@ bool ScriptLoad(const std::string& script, std::string* error) {
     }
   }
   for (const std::string& a : parser.answers) S().answers.push_back(a);
+  for (int64_t c : parser.colors) S().colors.push_back(c);
+  for (int32_t page : parser.pages) S().pages.push_back(page);
   auto runner = std::make_shared<Runner>();
   runner->steps = std::move(parser.steps);
   SetInputSource([runner](uint32_t now) { return runner->Run(now); });
@@ -392,6 +424,35 @@ bool TakeFileAnswer(std::string* path) {
   const std::string a = S().answers.front();
   S().answers.pop_front();
   if (path) *path = a.empty() ? std::string() : a.substr(1);
+  return true;
+}
+
+void QueueColorAnswer(uint32_t rgb) { S().colors.push_back(int64_t(rgb & 0xFFFFFF)); }
+void QueueColorCancel() { S().colors.push_back(-1); }
+
+bool TakeColorAnswer(uint32_t* rgb) {
+  if (S().colors.empty()) return false;
+  const int64_t c = S().colors.front();
+  S().colors.pop_front();
+  if (c < 0) return false;
+  *rgb = uint32_t(c);
+  return true;
+}
+
+void QueuePageSetupAnswer(int16_t width, int16_t height) {
+  S().pages.push_back(int32_t(uint32_t(uint16_t(width)) << 16 | uint16_t(height)));
+}
+void QueuePageSetupCancel() { S().pages.push_back(-1); }
+
+bool TakePageSetupAnswer(int16_t* width, int16_t* height, bool* cancelled) {
+  if (S().pages.empty()) return false;
+  const int32_t page = S().pages.front();
+  S().pages.pop_front();
+  *cancelled = page < 0;
+  if (page >= 0) {
+    *width = int16_t(uint32_t(page) >> 16);
+    *height = int16_t(page & 0xFFFF);
+  }
   return true;
 }
 

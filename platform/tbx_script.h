@@ -21,6 +21,10 @@
 //   wheel X Y NOTCHES           the wheel turned (positive: away)
 //   wait TICKS
 //   open PATH / save PATH / cancel   the next file dialog's answer
+//   colour RRGGBB / colour cancel    the next colour picker's answer
+//   pagesetup WIDTH HEIGHT / pagesetup cancel
+//                               the next page set-up dialog's answer: a
+//                               page of that size in pixels
 //   dump PATH                   the composed screen written as a PNG
 //   drop PATH                   a file dropped on the program (one a line)
 // File answers are queued when the script is loaded, in order.  When the
@@ -46,6 +50,16 @@ void QueueFileAnswer(const std::string& path);
 void QueueFileCancel();
 // Takes the next answer: false when none is queued; *path empty for a cancel.
 bool TakeFileAnswer(std::string* path);
+// Colour picker answers: a colour (0xRRGGBB), or a cancel.
+void QueueColorAnswer(uint32_t rgb);
+void QueueColorCancel();
+// Takes the next answer: false for a cancel or when none is queued.
+bool TakeColorAnswer(uint32_t* rgb);
+// Page set-up answers: a page size in pixels, or a cancel.
+void QueuePageSetupAnswer(int16_t width, int16_t height);
+void QueuePageSetupCancel();
+// Takes the next answer: false when none is queued; *cancelled for a cancel.
+bool TakePageSetupAnswer(int16_t* width, int16_t* height, bool* cancelled);
 // Screen dumps the scripts wrote, and the last one's outcome.
 int32_t ScriptDumpCount();
 // Forgets the script and the queued answers.

@@ -18,6 +18,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_controls.cc
   tbx_file_dialogs.cc
   tbx_file_chooser.cc
+  tbx_color_picker.cc
   tbx_clipboard.cc
   tbx_dispatch.cc
   tbx_text_edit.cc

@@ -151,6 +151,11 @@ struct FakeOptionsDialog {
     });
     for (int16_t s : {215, 216, 226, 227}) host.Serve(s, [](PluginParamBlock*) {});
   }
+  // The next dialog runs the script of hits from its first.
+  void Reset() {
+    step_ = 0;
+    closed = false;
+  }
 
  private:
   // A dialog that listens hears the event through its router.

@@ -28,6 +28,7 @@
 #include "shell/security/security_manager.h"
 #include "shell/security/security_provider.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/toolbar/tooltips.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/window_table.h"
@@ -296,7 +297,10 @@ void ServePictureInfo(PluginParamBlock* block) {
 }
 
 // The tip or label of a tool bar button: the text of text with 'TIPS' in
-// longOut, else of name; at (paramC, paramD) with 'WHER' in paramB.
+// longOut, else of name; at (paramC, paramD) with 'WHER' in paramB.  A
+// caller with a frame of its own (a chart's zone, a view) hands the frame
+// as a handle of one rectangle in paramA instead of an item: the tip is
+// shown for that frame of the current port.
 void ServeToolBarTip(PluginParamBlock* block) {
   const bool tip = uint32_t(block->longOut) == TbxFourCC("TIPS");
   const uint8_t* source = tip ? block->text : block->name;
@@ -304,9 +308,15 @@ void ServeToolBarTip(PluginParamBlock* block) {
   const std::string text(reinterpret_cast<const char*>(source + 1),
                          std::min<size_t>(source[0], capacity - 1));
   const bool placed = uint32_t(block->paramB) == TbxFourCC("WHER");
-  if (!ToolBarShowItemTip(int16_t(block->paramA), text, placed ? int16_t(block->paramC) : 0,
-                          placed ? int16_t(block->paramD) : 0))
-    block->result = -1;
+  const int16_t h = placed ? int16_t(block->paramC) : 0, v = placed ? int16_t(block->paramD) : 0;
+  const TbxHandle frame{uint32_t(block->paramA)};
+  if (TbxHandleIsValid(frame) && TbxHandleGetSize(frame) == int32_t(sizeof(TbxRect))) {
+    TbxRect tool{};
+    std::memcpy(&tool, TbxHandleDeref(frame), sizeof tool);
+    ShowToolTip(text, tool, h, v);
+    return;
+  }
+  if (!ToolBarShowItemTip(int16_t(block->paramA), text, h, v)) block->result = -1;
 }
 
 // Quits at once: the quit sequence (the data flushed, the processes ended),

@@ -25,6 +25,7 @@
 #include "shell/security/security_manager.h"
 #include "shell/security/security_provider.h"
 #include "shell/toolbar/toolbar.h"
+#include "shell/toolbar/tooltips.h"
 #include "shell/windows/event_call_patches.h"
 #include "shell/windows/window_hooks.h"
 #include "shell/windows/window_table.h"
@@ -409,6 +410,27 @@ TEST_F(ShellStateServicesTest, TheToolBarsOptionAndTips) {
   std::memcpy(tip.text, "\x03Tip", 4);
   EXPECT_EQ(Call(305, tip).result, -1);
   DisposeToolBar();
+  // A caller's own frame (a chart's zone): the tip shows for it in the
+  // current port.
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{40, 40, 240, 340}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  TbxPortSet(TbxWindowGetPort(window));
+  const TbxRect zone{10, 10, 30, 60};
+  const TbxHandle frame = TbxHandleNew(int32_t(sizeof zone));
+  std::memcpy(TbxHandleDeref(frame), &zone, sizeof zone);
+  PluginParamBlock chartTip{};
+  std::memcpy(chartTip.name,
+              "\x05"
+              "Arrow",
+              6);
+  chartTip.paramA = int32_t(frame.id);
+  EXPECT_EQ(Call(305, chartTip).result, 0);
+  EXPECT_EQ(CurrentToolTip().text, "Arrow");
+  EXPECT_NE(CurrentToolTip().window, 0u);
+  ResetToolTips();
+  TbxHandleDispose(frame);
+  TbxPortSet(0);
+  TbxWindowDispose(window);
 }
 
 using ShellStateServicesDeathTest = ShellStateServicesTest;

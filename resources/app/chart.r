@@ -20,14 +20,16 @@ resource 'Tmpl' 14500 "Chart area template" {
 }
 
 # The module's characters: a count, then the characters.  1 marks the
-# attribute menus' items that new objects take (a bullet), 4 and 5 enclose
-# a table name in a field reference, 6 and 7 (guillemets) the reference an
-# attachment of a text shows in place of its value.
+# attribute menus' items that new objects take (a bullet), 3 quotes a
+# document's name in the save question, 4 and 5 enclose a table name in a
+# field reference, 6 and 7 (guillemets) the reference an attachment of a
+# text shows in place of its value.
 resource 'CHR#' 14510 "Chart characters" {
-  int16 7 hex "A53B09" hex "5B5D" hex "C7C8"
+  int16 7 hex "A53B22" hex "5B5D" hex "C7C8"
 }
 
-# The module's texts.  Item 4 is the warning shown when the module shuts
+# The module's texts.  Item 3 asks before a document next to the database
+# replaces the file there; 4 is the warning shown when the module shuts
 # down with chart areas that routines opened and never closed; 5 the
 # report of a damaged document; 7 and 8 the questions before a chart's
 # data is reloaded and before its type changes.
@@ -35,7 +37,7 @@ resource 'STR#' 14510 "Chart texts" purgeable {
   strings {
     "Chart"
     "Untitled chart"
-    "Chart document"
+    "A chart document of this name is already next to the database. Replace it?"
     "Some chart areas made by methods were still open and have been closed."
     "The chart document could not be read completely (error ^0)."
     "Chart"
@@ -818,7 +820,7 @@ resource 'STR#' 14507 "Chart dialog titles" purgeable {
     "Links of the selection"
     "Links of the document"
     "Choose a link"
-    "Chart"
+    "Choose a colour:"
     "Category axis"
     "Value axis"
     "Height axis"
@@ -843,7 +845,7 @@ resource 'STR#' 14507 "Chart dialog titles" purgeable {
     "Legend"
     "Line chart options"
     "Line width"
-    "Chart"
+    "Print merge"
     "Chart"
     "Picture chart options"
     "Pie chart options"
@@ -860,27 +862,31 @@ resource 'STR#' 14507 "Chart dialog titles" purgeable {
   }
 }
 
-# The texts of the chart's dialogs: 16 the format pop-ups' first element, 17 the
-# field list's title, 19 and 21 the graph creation dialog's messages; then the
-# tooltips: 22 to 25 the chart-type box (no chart selected, a chart), from 26
-# two a tool button (its tip and a longer text).
+# The texts of the chart's documents and dialogs: 1 the untitled name (the
+# counter follows), 5 to 7 the save and export prompts, 8 and 9 the
+# printing progress (^0 the document, or ^0 the record of ^1), 12 the save
+# question (the quoted name follows), 13 the print merge's count; 16 the
+# format pop-ups' first element, 17 the field list's title, 19 and 21 the
+# graph creation dialog's messages; then the tooltips: 22 to 25 the
+# chart-type box (no chart selected, a chart), from 26 two a tool button
+# (its tip and a longer text).
 resource 'STR#' 14512 "Chart dialog texts" purgeable {
   strings {
-    "Choose a chart type."
-    "Choose a style."
-    "Choose the data."
-    "Table"
-    "Field"
-    "Categories"
-    "Series"
+    "Untitled chart "
+    ""
+    ""
+    ""
+    "Save the chart document as:"
+    "Export the chart as a picture:"
+    "Export the selected objects as a picture:"
     "Printing ^0"
     "Printing record ^0 of ^1"
-    "Y values"
-    "Group equal categories"
-    "Group equal series"
-    "Data from the clipboard"
-    "Remove"
-    "Formula"
+    ""
+    ""
+    "Save the changes to the chart"
+    "^0 records are selected."
+    ""
+    ""
     "No format"
     "Fields"
     "Clipboard columns"

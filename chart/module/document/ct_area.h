@@ -112,6 +112,8 @@ struct CtArea {
   // The document's file, once it was opened from or saved to one.
   uint8_t hasDocFile;
   TbxFileSpec docFile;
+  // The document's name (the chart window's title); empty until named.
+  uint8_t docName[256];
   CtViewState view;
   int16_t eventPhase;  // 1 after creation, 2 before closing, editor codes, 0 none
   uint32_t eventMask;  // bit (phase - 1): the area-event method runs for it

@@ -33,12 +33,17 @@ void Replace(const char* key, const uint8_t* value, uint8_t* text) {
   CtReplacePString(pattern, kept, text);
 }
 
+// The document's name, or the area's while the document has none.
+const uint8_t* DocumentName(const CtArea* area) {
+  return area->docName[0] != 0 ? area->docName : area->name;
+}
+
 }  // namespace
 
 TbxNativeWindow CtOpenPrintStatus(CtArea* area) {
   const TbxNativeWindow dialog = TbxDialogNew(kCtPrintStatusDialog, nullptr, kTbxWindowInFront);
   if (dialog == 0) return 0;
-  TbxNativeWindowSetTitle(dialog, Text(area->name));
+  TbxNativeWindowSetTitle(dialog, Text(DocumentName(area)));
   CtShowPrintStatus(dialog, area, 0, 0);
   TbxWindowShow(dialog);
   TbxWindowSelect(dialog);
@@ -57,7 +62,7 @@ void CtShowPrintStatus(TbxNativeWindow dialog, CtArea* area, int32_t record, int
     Replace("^0", number, text);
     Replace("^1", total, text);
   } else {
-    Replace("^0", area->name, text);
+    Replace("^0", DocumentName(area), text);
   }
   TbxDialogSetItemText(dialog, kTextItem, text);
   TbxDialogDraw(dialog);

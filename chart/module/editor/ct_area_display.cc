@@ -8,6 +8,7 @@
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_document_commands.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_editor_services.h"
@@ -257,7 +258,4 @@ int16_t CtCopyWithoutStamp(CtArea* /*area*/, TbxHandle picture, TbxHandle* out) 
   return kCtOk;
 }
 
-void CtSetDocumentTitle(CtArea* area) {
-  if (area->layout.editWindow == 0) return;
-  TbxWindowSetTitle(area->layout.editWindow, area->name);
-}
+void CtSetDocumentTitle(CtArea* area) { CtSetDocumentName(area, false); }

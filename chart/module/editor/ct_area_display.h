@@ -33,7 +33,8 @@ void CtReloadCheck(CtArea* area, bool values);
 // A copy of picture without its last 6 bytes (the store stamp); 8 and no
 // copy for 16 bytes or fewer.
 int16_t CtCopyWithoutStamp(CtArea* area, TbxHandle picture, TbxHandle* out);
-// The document's title: the area's name, else the untitled name.
+// The document's name and title: the area's name, else the untitled name
+// (CtSetDocumentName).
 void CtSetDocumentTitle(CtArea* area);
 // Every chart object of the list (groups included) reloads its data from
 // its source; a group holding one gets its bounds again.

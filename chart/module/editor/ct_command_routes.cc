@@ -1,6 +1,7 @@
 #include "chart/module/editor/ct_command_routes.h"
 
 #include "chart/module/dialogs/ct_chart_menu.h"
+#include "chart/module/document/ct_document_commands.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
@@ -12,6 +13,7 @@
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
+#include "chart/module/support/ct_pixel_buffers.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ bool CtRouteMenuCommand(CtArea* area, int16_t menuIndex, int16_t item) {
     case 16: CtGridMenu(area, item); return true;
     case 17: CtTitlesMenu(area, item); return true;
     case 18: CtLayoutMenu(area, item); return true;
-    case 2:  // the document commands: not in the program yet
+    case 2: CtFileMenu(area, item); return true;
     default: return false;
   }
 }
@@ -49,8 +51,13 @@ bool CtRouteCornerRadiusDialog(CtArea* /*area*/, int32_t* value) {
 bool CtRouteAlignDialog(CtArea* /*area*/, int16_t* horizontal, int16_t* vertical) {
   return CtAlignObjectsDialog(horizontal, vertical);
 }
-// The colour picker is not in the program yet: it answers cancelled.
-bool CtRouteColorPicker(CtArea* /*area*/, int32_t* /*color*/) { return false; }
+// The platform's colour picker, started on the current colour.
+bool CtRouteColorPicker(CtArea* /*area*/, int32_t* color) {
+  uint32_t chosen = 0;
+  if (!CtAskColor(uint32_t(*color), &chosen)) return false;
+  *color = int32_t(chosen);
+  return true;
+}
 bool CtRoutePreferences(CtArea* area) { return CtPreferencesDialog(area); }
 namespace {
 

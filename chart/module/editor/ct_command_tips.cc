@@ -35,16 +35,21 @@ bool Empty(const TbxRect& r) { return r.bottom <= r.top || r.right <= r.left; }
 // in between, so a tip is never held back.
 bool TbxIsBusy() { return false; }
 
-// The host shows text (the length byte and up to 80 characters) at the
-// zone's bottom left.
+// The host shows text (the length byte and up to 80 characters) as the
+// tip of the zone (a rectangle of the area's port, handed over in a
+// handle), below its bottom left.
 void ShowTip(const CtTipZone& tip) {
   PluginParamBlock b = CtNewBlock();
   std::memcpy(b.name, tip.text, 81);
   b.name[0] = std::min<uint8_t>(tip.text[0], 80);
+  const TbxHandle zone = CtNewHandleLocked(int32_t(sizeof tip.zone));
+  if (zone) std::memcpy(CtHandleData(zone), &tip.zone, sizeof tip.zone);
+  b.paramA = int32_t(zone.id);
   b.paramB = int32_t(kWhere);
   b.paramC = tip.zone.left;
   b.paramD = tip.zone.bottom;
   CtCallHost(kShowTipService, &b);
+  CtDisposeHandle(zone);
 }
 
 void Enter(CtTipZone* tip, const TbxRect& zone, int16_t listItem) {

@@ -10,6 +10,7 @@
 #include "chart/module/editor/ct_strip.h"
 #include "chart/testing/chart_model_fixture.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 
@@ -32,6 +33,12 @@ class TooltipTest : public ChartModelTest {
     CtAreaDrawRect(*area_, false, &area_->frame);
     host_.Serve(305, [this](PluginParamBlock* b) {
       shown_.emplace_back(reinterpret_cast<const char*>(b->name + 1), b->name[0]);
+      // The zone comes as a handle of one rectangle.
+      const TbxHandle zone{uint32_t(b->paramA)};
+      TbxRect r{};
+      if (TbxHandleIsValid(zone) && TbxHandleGetSize(zone) == int32_t(sizeof r))
+        std::memcpy(&r, TbxHandleDeref(zone), sizeof r);
+      zones_.push_back(r);
       b->result = 0;
     });
   }
@@ -90,6 +97,7 @@ class TooltipTest : public ChartModelTest {
   tbx::FakeClock clock_;
   TbxPort saved_{}, port_{};
   std::vector<std::string> shown_;
+  std::vector<TbxRect> zones_;
 };
 
 TEST_F(TooltipTest, AChartTipShowsAfterTwentyTicksAtRest) {
@@ -148,6 +156,8 @@ TEST_F(TooltipTest, ToolButtonsAreZones) {
   Rest(2);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0], "Rectangle");
+  EXPECT_EQ(zones_[0].left, rect.left) << "the host is given the button's rectangle";
+  EXPECT_EQ(zones_[0].bottom, rect.bottom);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(area_->menus.tip.second + 1),
                         area_->menus.tip.second[0]),
             "Draws a rectangle");

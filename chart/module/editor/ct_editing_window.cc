@@ -92,8 +92,9 @@ int16_t CtOpenEditingWindow(CtArea* area) {
   CtViewLayout& l = area->layout;
   if (l.editWindow != 0) return kCtOk;
   const TbxRect bounds = CtEditingWindowRect();
+  const uint8_t* title = area->docName[0] != 0 ? area->docName : area->name;
   const uint32_t window =
-      TbxWindowNew(bounds, area->name, false, kDocumentWindowProc, kTbxWindowInFront, true, 0);
+      TbxWindowNew(bounds, title, false, kDocumentWindowProc, kTbxWindowInFront, true, 0);
   if (window == 0) return kCtErrMemory;
   area->savedKind = area->kind;
   area->savedActive = area->active;

@@ -1,6 +1,7 @@
 #include "chart/module/editor/ct_menu_services.h"
 
 #include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_document_commands.h"
 #include "chart/module/editor/ct_command_dispatch.h"
 #include "chart/module/editor/ct_command_tips.h"
 #include "chart/module/editor/ct_editor_services.h"
@@ -40,5 +41,6 @@ void CtInstallMenuServices() {
   services.reset_menus = &CtResetMenus;
   services.menu_command = &MenuCommand;
   services.tip_idle = &CtTooltipIdleAt;
+  services.save_question = &CtSaveQuestion;
   CtInstallEditorServices(services);
 }

@@ -5,8 +5,11 @@
 
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_scrolling.h"
+#include "chart/module/editor/ct_tool_clicks.h"
+#include "chart/module/editor/ct_tools.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_port_support.h"
@@ -136,6 +139,20 @@ TbxFixed CtFitZoom(CtArea* area) {
   const double fit = std::min(contentW / paperW, contentH / paperH);
   return std::min(TbxRealToFixed(std::max(fit, 0.0)), kCtZoomOne);
 }
+
+void CtSetViewZoom(CtArea* area, TbxFixed zoom, bool keepCentre, int32_t h, int32_t v) {
+  if (zoom <= 0) return;
+  CtMarkChanged(area);
+  if (zoom != kCtZoomOne && (area->editedText || area->editor.tool == kCtToolText))
+    CtChooseTool(area, kCtToolArrow);
+  CtRememberZoomView(area);
+  if (keepCentre) CtPortToDocHV(area, CtViewCentre(area), &h, &v);
+  area->editor.zoomedToFit = zoom == CtFitZoom(area) ? 1 : 0;
+  CtZoomTo(area, h, v, zoom);
+  if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
+}
+
+void CtZoomToFit(CtArea* area) { CtSetViewZoom(area, CtFitZoom(area), true, 0, 0); }
 
 void CtZoomText(TbxFixed zoom, TbxPString out) {
   CtRealToText(TbxFixedToReal(zoom) * 100.0, 1, out);

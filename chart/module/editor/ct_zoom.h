@@ -24,6 +24,14 @@ void CtClearZoomMemory(CtArea* area);
 bool CtRememberedZoomView(const CtArea* area, TbxFixed zoom, int32_t* h, int32_t* v);
 // The zoom at which the paper fits the content; never above 1.0.
 TbxFixed CtFitZoom(CtArea* area);
+// The view's zoom as the user changes it: the document is marked changed,
+// text editing (at 1.0 only) gives way to the arrow tool, the current view
+// is remembered, (h, v) becomes the view's centre when keepCentre, the
+// zoomed-to-fit flag follows whether zoom is the fit zoom, the zoom is
+// applied around (h, v) and the menus are brought up to date.
+void CtSetViewZoom(CtArea* area, TbxFixed zoom, bool keepCentre, int32_t h, int32_t v);
+// The fit zoom about the view's centre.
+void CtZoomToFit(CtArea* area);
 
 void CtDrawZoomBox(CtArea* area);
 void CtInvalidateZoomBox(CtArea* area);

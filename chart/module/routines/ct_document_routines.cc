@@ -6,6 +6,7 @@
 #include "chart/module/document/ct_area_store.h"
 #include "chart/module/document/ct_doc_file.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_document_commands.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_picture_files.h"
 #include "chart/module/document/ct_selection.h"
@@ -45,27 +46,6 @@ std::string Native(const uint8_t* text) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The area's document is cleared: a new, empty document without a file.
-void NewDocument(CtArea* area) {
-  if (area->editor.ready) {
-    const TbxRect frame = area->editor.windowRect;
-    CtDisposeEditor(area);
-    CtInitEditor(area, frame, TbxHandle{});
-    CtResetAreaView(area);
-  } else {
-    CtDisposeList(area, &area->objectList);
-    CtNewObjectList(0, &area->objectList);
-  }
-  area->hasDocFile = 0;
-  area->docDirty = 0;
-}
-
-void RememberFile(CtArea* area, const TbxFileSpec& fileSpec) {
-  area->docFile = fileSpec;
-  area->hasDocFile = 1;
-  area->docDirty = 0;
-}
-
 // The path a file dialog chose; 20 when it was cancelled.
 int16_t ChooseFile(bool save, TbxFileSpec* out) {
   TbxFileDialogRequest request;
@@ -76,16 +56,6 @@ int16_t ChooseFile(bool save, TbxFileSpec* out) {
   if (path.size() > 255) return kCtErrPathTooLong;
   const OSErr e = TbxPathToFileSpec(path, out);
   return e == kFnfErr && save ? int16_t(0) : e;
-}
-
-int16_t ImportPicture(CtArea* area, bool keep, const TbxFileSpec& fileSpec) {
-  if (!keep) NewDocument(area);
-  TbxHandle picture{};
-  if (const int16_t e = CtReadPictureFile(fileSpec, &picture); e != 0 || !picture) return e;
-  const int16_t e = CtAddPictureObject(area, picture, 0);
-  CtDisposeHandle(picture);
-  if (e == 0) CtMarkChanged(area);
-  return e;
 }
 
 }  // namespace
@@ -114,16 +84,7 @@ int16_t CtOpenDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
   if (found != 0) return found;
   OSType type = 0, creator = 0;
   TbxFileGetInfo(fileSpec, &type, &creator);
-  if (type == kDocType) {
-    const int16_t e = CtOpenDocumentFile(area, fileSpec);
-    if (e == 0) {
-      RememberFile(area, fileSpec);
-      if (CtRefreshHostData(area, false, area->objectList)) CtMarkChanged(area);
-    }
-    return e;
-  }
-  if (type != kPictType) return kCtErrShortDocument;
-  return ImportPicture(area, keep, fileSpec);
+  return CtOpenFile(area, keep, type, fileSpec);
 }
 
 int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams params) {
@@ -143,11 +104,7 @@ int16_t CtSaveDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams
     e = CtDocumentPathSpec(path, true, &fileSpec);
   }
   if (e != 0) return e;
-  if (type == kDocType) {
-    e = CtSaveDocumentFile(area, fileSpec);
-    if (e == 0) RememberFile(area, fileSpec);
-    return e;
-  }
+  if (type == kDocType) return CtSaveToFile(area, fileSpec);
   // Any other type exports a picture of the objects.
   TbxHandle list = selection ? CtSelectedObjects(area, area->objectList) : area->objectList;
   if (!list) return kCtErrNothingSelected;
@@ -163,7 +120,7 @@ int16_t CtNewDocumentRoutine(CtArea* area, int32_t* /*result*/, CtRoutineParams 
   b.paramA = kStackNeeded;
   CtCallHost(255, &b);
   if (b.paramB != 0 && b.paramB < kStackNeeded) return kCtErrStack;
-  NewDocument(area);
+  CtNewDocument(area);
   return 0;
 }
 

@@ -7,7 +7,9 @@
 #include "chart/module/support/ct_colors.h"
 #include "chart/module/support/ct_memory.h"
 #include "chart/module/support/ct_surfaces.h"
+#include "platform/tbx_color_picker.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_resources.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ namespace {
 // the colour's three big-endian components first.
 constexpr int32_t kPaletteHeader = 16;
 constexpr int32_t kPaletteEntry = 16;
+// The colour picker's prompt: item 4 of the dialog titles.
+constexpr int16_t kColorPromptList = 14507, kColorPromptItem = 4;
 
 bool PaletteColor(TbxHandle palette, int16_t entry, uint32_t* out) {
   const int32_t size = CtHandleSize(palette);
@@ -68,7 +72,13 @@ void CtCopyPixelBuffer(const CtPixelBuffer& in, CtPixelBuffer* out) {
 
 bool CtAskColor(uint32_t packed, uint32_t* out) {
   *out = packed;
-  return false;
+  uint8_t prompt[256] = {0};
+  TbxStringListGetItem(prompt, kColorPromptList, kColorPromptItem);
+  TbxColor48 start{}, chosen{};
+  CtUnpackColor(packed, &start);
+  if (!TbxColorPick(prompt, start, &chosen)) return false;
+  *out = CtPackColor(chosen);
+  return true;
 }
 
 bool CtColorOfMenuItem(int16_t item, uint32_t* out) {
