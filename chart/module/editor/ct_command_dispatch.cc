@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chart/module/data/ct_chart_rec.h"
+#include "chart/module/dialogs/ct_dialog_support.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_object_lookup.h"
@@ -180,19 +181,15 @@ void CtOpenDeskAccessory(int16_t /*item*/) {
   // the About item, so there is nothing to open.
 }
 
+// The dialog's context goes with the dialog (CtDialog), so that none is
+// left behind after the box closes.
 void CtAboutBox(CtArea* /*area*/) {
-  const TbxPort port = TbxPortGet();
-  CtHostNewDialogContext();
+  CtDialog d;
   const uint8_t noTitle[] = {0};
-  const int32_t dialog = CtHostOpenDialog("ct_About", noTitle, 1, 1, 0, 0, 0);
-  if (dialog != 0) {
-    TbxStr255 hit{};
-    bool cancelled = false;
-    while (!CtHostDialogStep(dialog, hit, &cancelled)) {
-    }
-    CtHostCloseDialog(dialog);
+  if (!d.OpenWithTitle("ct_About", noTitle)) return;
+  while (d.Step()) {
   }
-  TbxPortSet(port);
+  d.End();
 }
 
 void CtCopyPStringMax(TbxPString destination, TbxConstPString source, int16_t max) {
