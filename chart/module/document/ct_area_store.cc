@@ -14,6 +14,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
+#include "chart/module/editor/ct_area_events.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/support/ct_memory.h"
@@ -179,7 +180,11 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
     TbxHandle objects{};
     // With settings the document replaces the area's (only when whole).
     const int16_t e = CtReadEmbeddedDocument(area, picture, area, &objects);
-    if (e != 0) return e;
+    if (e != 0) {
+      // The user learns why the document did not come; the area keeps its own.
+      CtReportReadError(area, e);
+      return e;
+    }
     if (objects && objects == area->objectList) {
       SettleLoadedDocument(area);
       return 0;

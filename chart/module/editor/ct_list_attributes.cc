@@ -137,11 +137,18 @@ uint32_t CtApplyFillToObject(CtArea* area, uint32_t mask, const CtFillStyle& sty
     CtFillStyle s = CtLoad<CtFillStyle>(Bytes(object), kCtShapeFill);
     result = CtApplyFillFields(&s, style, mask);
     CtStore(Bytes(object), kCtShapeFill, s);
-  } else if (kind == kCtBitmap && (mask & kCtChangeFillColor)) {
-    // A bitmap keeps a colour of its own and no pattern.
-    CtStore(Bytes(object), kCtBitmapColor, style.color);
-    CtDropImageCache(object);
-    result = kCtChangeFillColor;
+  } else if (kind == kCtBitmap) {
+    // A bitmap keeps a colour and an intensity (its transparency word) of
+    // its own, and no pattern.
+    if (mask & kCtChangeFillIntensity) {
+      CtStore<int16_t>(Bytes(object), kCtBitmapTransparency, CtStyleIntensity(style));
+      result |= kCtChangeFillPattern | kCtChangeFillIntensity;
+    }
+    if (mask & kCtChangeFillColor) {
+      CtStore(Bytes(object), kCtBitmapColor, style.color);
+      result |= kCtChangeFillColor;
+    }
+    if (result != 0) CtDropImageCache(object);
   }
   return Changed(area, object, result);
 }

@@ -78,6 +78,12 @@ TEST_F(ListAttributes, FillAndLineFieldsAnswerTheirFlags) {
   EXPECT_EQ(CtSetListFillIntensity(area_, 5000, List({rect})), 0x4000800u);
   EXPECT_EQ(FillOf(rect).kind, kCtStyleSolid) << "an intensity makes the fill solid";
   EXPECT_EQ(CtStyleIntensity(FillOf(rect)), 5000);
+  // A bitmap takes the intensity into its transparency word, and no line.
+  const TbxHandle bitmap = CtNewObject(area_, kCtBitmap);
+  ASSERT_EQ(CtAddObject(area_, bitmap), 0);
+  EXPECT_EQ(CtSetListFillIntensity(area_, 1, List({bitmap})), 0x4000800u);
+  EXPECT_EQ(CtLoad<int16_t>(CtHandleData(bitmap), kCtBitmapTransparency), 1);
+  EXPECT_EQ(CtSetListPenColor(area_, 0xFF000000u, List({bitmap})), 0u);
 
   struct Case {
     const char* what;

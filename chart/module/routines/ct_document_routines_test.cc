@@ -344,7 +344,10 @@ TEST_F(DocumentRows, LoadingFromAHandle) {
   Add(Filled({0, 0, -1024, 1024}));
   handle = int32_t(stored.id);
   area_->docDirty = 0;
+  int alerts = 0;
+  host_.Serve(249, [&](PluginParamBlock* b) { ++alerts, b->result = 0; });
   EXPECT_NE(Run(7, {&handle}), 0) << "a damaged document is an error";
+  EXPECT_EQ(alerts, 1) << "the user is told why the document did not come";
   EXPECT_EQ(CtListCount(area_->objectList), 2) << "the area keeps its document";
   EXPECT_EQ(CtObjectKindOf(CtListAt(area_->objectList, 0)), kCtRectangle);
   EXPECT_EQ(area_->docDirty, 0);
