@@ -69,8 +69,9 @@ template <bool kBig>
     if (entry[0] >= 32) return false;
     const uint32_t type = 1u << entry[0];
     if (type & kTypesInData) {
+      // A negative offset reads as more than any data size.
       const int32_t offset = int16_t(Load16As<kBig>(entry + 2));
-      if (offset < 0 || offset > dataSize) return false;
+      if (uint32_t(offset) > uint32_t(dataSize)) return false;
     } else if (!(type & kTypesExternal)) {
       return false;
     }
@@ -163,15 +164,16 @@ class AddressEntries {
   // page is loaded only then), and holds only numbers below the record
   // count; false for a record of any other page.
   bool GetLoaded(int32_t record, AddressPageEntry* entry) const {
-    const size_t slot = size_t(record & (kRecordAddressPageEntries - 1));
-    if (record < 0 || record >> 12 != loaded_ || slot >= decoded_.size()) return false;
-    *entry = decoded_[slot];
+    const int32_t slot = record & (kRecordAddressPageEntries - 1);
+    if (record < 0 || record >> 12 != loaded_ || slot >= loadedCount_) return false;
+    *entry = decoded_[size_t(slot)];
     return true;
   }
 
  private:
   bool Load(int32_t page) {
     loaded_ = -1;
+    loadedCount_ = 0;
     const int32_t entries =
         std::clamp(recordCount_ - page * kRecordAddressPageEntries, 1, kRecordAddressPageEntries);
     stored_.resize(size_t(entries) * 8);
@@ -182,6 +184,7 @@ class AddressEntries {
       DecodeRecordAddressEntry(stored_.data(), int32_t(stored_.size()), slot, gDataFile.native,
                                &decoded_[size_t(slot)]);
     loaded_ = page;
+    loadedCount_ = entries;
     return true;
   }
 
@@ -190,6 +193,7 @@ class AddressEntries {
   int32_t recordCount_ = 0;
   const std::vector<DataAddress>* pages_ = nullptr;
   int32_t loaded_ = -1;
+  int32_t loadedCount_ = 0;                // decoded_.size()
   std::vector<uint8_t> stored_;            // the loaded page's entries as stored
   std::vector<AddressPageEntry> decoded_;  // and decoded
 };

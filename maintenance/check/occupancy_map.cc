@@ -10,6 +10,7 @@
 
 void SegmentBounds::Load() {
   limits_.clear();
+  count_ = 0;
   for (const SegmentRecord& s : gDataFile.segments) {
     Limit l;
     l.size = s.size;
@@ -21,6 +22,7 @@ void SegmentBounds::Load() {
     }
     limits_.push_back(std::move(l));
   }
+  count_ = int32_t(limits_.size());
 }
 
 int64_t SegmentBounds::FileLength(int32_t s) const {

@@ -26,7 +26,7 @@ class SegmentBounds {
  public:
   // Takes the sizes of gDataFile's segments and the lengths of their files.
   void Load();
-  int32_t Count() const { return int32_t(limits_.size()); }
+  int32_t Count() const { return count_; }
   // The recorded size of segment index s (0-based), 0 for none.
   int32_t RecordedSize(int32_t s) const;
   // The file's length, -1 when the file is not open.
@@ -69,6 +69,7 @@ class SegmentBounds {
   static OSErr Refill(const Limit& l, Window& w, int64_t offset);
   const uint8_t* ViewSlow(DataAddress address, int32_t extra, int32_t count, int16_t* err);
   std::vector<Limit> limits_;
+  int32_t count_ = 0;  // limits_.size(), asked for every record
 };
 
 // Inline: the check asks these for every record.
