@@ -85,6 +85,13 @@ bool SameValue(const VValue& a, const VValue& b) {
 // --- Keys ------------------------------------------------------------------------------------
 
 int16_t VFormGridView::HandleKeyDown(const VKeySwitch& key) {
+  // A key typed after the double-click time of a click that asked for an
+  // edit belongs to that edit: on a busy machine it can be read before the
+  // periodic pass has opened it.
+  if ((pending_ & kPendingEdit) != 0 && key.IsValid() &&
+      key.GetEvent().when - recorder_.ticks > TbxDoubleClickTicks()) {
+    StartPendingEdit();
+  }
   uint8_t character = CharacterOf(key);
   int32_t column = 0, row = 0;
   if (GetCurrentCell(&column, &row)) {
@@ -289,9 +296,9 @@ void VFormGridView::ClickCell(VCellScrolledView* pane, int32_t column, int32_t r
       VGridColumn* c = GetColumn(column);
       if (c->enterable != 0 && c->IsTextEntryColumn() && wasSelected &&
           (!wasEditing || editRow == row)) {
-        // The edit starts once the double-click time has passed without a
-        // second click (the periodic pass starts it).
-        recorder_.ticks = TbxTickCount();
+        // The edit starts once the double-click time after the click has
+        // passed without a second click (the periodic pass starts it).
+        recorder_.ticks = click.GetTime();
         pending_ |= kPendingEdit;
       }
       RaiseEvent(GridEventTarget::kColumn, 4, column);
@@ -428,15 +435,7 @@ void VFormGridView::Activated(int32_t) {
     if (IsMouseButtonDown()) {
       recorder_.ticks = TbxTickCount();
     } else if (TbxTickCount() - recorder_.ticks > TbxDoubleClickTicks()) {
-      pending_ = 0;
-      VGridColumn* c = GetColumn(recorder_.column);
-      if (c != nullptr && c->IsTextEntryColumn()) {
-        RaiseEvent(GridEventTarget::kColumn, 41, recorder_.column);
-        VSplittedPane* pane = GetCurrentPane();
-        ScrollColumnIntoView(pane, recorder_.column, true);
-        ScrollRowIntoView(pane, recorder_.row, false, true);
-        EditCell(recorder_.column, recorder_.row);
-      }
+      StartPendingEdit();
     }
   }
   if ((pending_ & kPendingHeaderPress) != 0 && !IsMouseButtonDown()) {
@@ -453,6 +452,17 @@ void VFormGridView::Activated(int32_t) {
     Invalidate(0);
     pending_ = 0;
   }
+}
+
+void VFormGridView::StartPendingEdit() {
+  pending_ = 0;
+  VGridColumn* c = GetColumn(recorder_.column);
+  if (c == nullptr || !c->IsTextEntryColumn()) return;
+  RaiseEvent(GridEventTarget::kColumn, 41, recorder_.column);
+  VSplittedPane* pane = GetCurrentPane();
+  ScrollColumnIntoView(pane, recorder_.column, true);
+  ScrollRowIntoView(pane, recorder_.row, false, true);
+  EditCell(recorder_.column, recorder_.row);
 }
 
 bool VFormGridView::PointerInHeader(int32_t column) const {

@@ -215,6 +215,9 @@ class VFormGridView : public VGridView {
 
  private:
   void MoveByKey(bool up, bool shift);
+  // The edit a click on the selected row asked for, once the double-click
+  // time after it has passed.
+  void StartPendingEdit();
   void MoveToNextCell(int32_t column, int32_t row, bool backwards);
   void ApplyChoice(int32_t message, const VValue& chosen);
   void ClickWithModifiers(int32_t row, const VClic& click, bool* changed);

@@ -506,6 +506,33 @@ TEST_F(ListBoxInput, AClickOnASelectedRowEditsAfterTheDoubleClickTime) {
   EXPECT_FALSE(other->IsEditing());
 }
 
+// On a busy machine a key typed after the double-click time can be read
+// before the periodic pass has opened the edit: it opens the edit first and
+// goes into it; a key within the time goes to the list as before.
+TEST_F(ListBoxInput, AKeyTypedAfterTheDoubleClickTimeGoesIntoThePendingEdit) {
+  struct Case {
+    uint32_t after;
+    bool edits;
+  };
+  for (const Case& c :
+       {Case{TbxDoubleClickTicks() + 1, true}, Case{TbxDoubleClickTicks() / 2, false}}) {
+    RecordingListBox* view = MakeInputListBox();
+    VClic click = Click();
+    view->ClickCell(nullptr, 1, 2, click);
+    view->ClickCell(nullptr, 1, 2, click);
+    ASSERT_EQ(view->GetPendingFlags(), uint32_t(VFormGridView::kPendingEdit));
+    TbxEvent event{};
+    event.what = kTbxKeyDown;
+    event.message = uint32_t(0x06) << 8 | 'Z';
+    event.when = click.GetTime() + c.after;
+    const VKeySwitch key(event);
+    ASSERT_TRUE(key.IsValid());
+    view->HandleKeyDown(key);
+    EXPECT_EQ(view->IsEditing(), c.edits) << c.after;
+    EXPECT_EQ(view->Raised(41), c.edits) << c.after;
+  }
+}
+
 TEST_F(ListBoxInput, ARightClickSelectsItsRowFirst) {
   RecordingListBox* view = MakeInputListBox();
   bool changed = false;
