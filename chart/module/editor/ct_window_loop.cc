@@ -3,6 +3,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_area_windows.h"
 #include "chart/module/document/ct_clipboard.h"
+#include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_area_display.h"
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
@@ -182,6 +183,8 @@ void CtDispatchToolboxEvent(CtEventRecord* e, CtArea* area) {
 
 void CtAreaIdle(CtArea* area) {
   if (CtEditor().tip_idle != nullptr) CtEditor().tip_idle(area, MouseIn(area));
+  // The caret of the text being edited.
+  if (const TbxTextEdit edit = CtTextRecordOf(area->editedText)) TbxTextEditIdle(edit);
   const TbxPoint p = MouseIn(area);
   bool changed = false;
   for (int16_t i = 0; i < kCtToolCount; ++i) {
