@@ -50,6 +50,11 @@ void CtDialogHeard(CtDialog* d, const uint8_t* name, int16_t code) {
   const uint8_t n = name != nullptr ? std::min<uint8_t>(name[0], 31) : 0;
   e.name[0] = n;
   if (n != 0) std::memcpy(e.name + 1, name + 1, n);
+  // Answered now, it is not handed back after the pass.
+  if (d->react_ && d->next_ == d->heardCount_ - 1) {
+    d->Deliver();
+    d->react_();
+  }
 }
 
 CtDialog::CtDialog() : port_(TbxPortGet()) {
@@ -96,7 +101,7 @@ bool CtDialog::Step() {
   const bool heard = heardCount_ > 0 && heard_[heardCount_ - 1].code == kClickEvent &&
                      std::memcmp(heard_[heardCount_ - 1].name, hostHit, hostHit[0] + 1u) == 0;
   if (hostHit[0] != 0 && !heard) CtDialogHeard(this, hostHit, kClickEvent);
-  if (heardCount_ > 0) return Deliver();
+  if (next_ < heardCount_) return Deliver();
   hit_[0] = 0;
   eventCount_ = 0;
   return !finished_;

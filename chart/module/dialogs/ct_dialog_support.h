@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "chart/module/document/ct_area.h"
 #include "platform/tbx_ports.h"
@@ -53,6 +55,11 @@ class CtDialog {
   bool Raised(int16_t code, const char* pattern) const;
   bool cancelled() const { return cancelled_; }
   void End();
+  // This host ends a pass only at a button: a dialog whose objects follow
+  // each choice (a check box, a list's double click) answers each event
+  // at once, while the pass still runs, through react (hit() and event(0)
+  // are the event's then); Step hands back only what it did not answer.
+  void ReactAtOnce(std::function<void()> react) { react_ = std::move(react); }
 
  private:
   TbxPort port_;
@@ -70,6 +77,7 @@ class CtDialog {
   int32_t heardCount_ = 0, next_ = 0;
   bool finished_ = false;
   uint32_t router_ = 0;
+  std::function<void()> react_;
   friend void CtDialogHeard(CtDialog* dialog, const uint8_t* name, int16_t code);
 };
 

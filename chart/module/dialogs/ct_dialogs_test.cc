@@ -19,6 +19,7 @@
 #include "chart/module/routines/ct_link_dialogs.h"
 #include "chart/testing/chart3d_fixture.h"
 #include "chart/testing/fake_options_dialog.h"
+#include "platform/tbx_clipboard.h"
 #include "platform/tbx_resources.h"
 #include "platform/tbx_sound.h"
 
@@ -362,6 +363,26 @@ TEST_F(NewCharts, ASlotRefusesAFieldOfAnotherTypeWithTheBeep) {
   EXPECT_EQ(tbx::BeepCount(), beeps + 1);
   EXPECT_EQ(dialog_.texts["vYAxis"], "");
   EXPECT_FALSE(dialog_.enabled["vOK"]);
+}
+
+TEST_F(NewCharts, TheClipboardsTableMakesTheChart) {
+  const char table[] = "Region\tSales\tCosts\rNorth\t12\t5\rSouth\t30\t6\rEast\t22\t7\r";
+  ASSERT_EQ(TbxClipboardClear(), kNoErr);
+  ASSERT_EQ(TbxClipboardPut(int32_t(std::strlen(table)), TbxFourCC("TEXT"), table), kNoErr);
+  // The clipboard's columns are listed: the first the categories, the
+  // second a value.
+  dialog_.hits = {"vClip", "vListF#13", "vListF#13 b"};
+  dialog_.changes["vClip"] = {{"vClip", 1}};
+  dialog_.changes["vListF#13"] = {{"vListF", 1}};
+  dialog_.changes["vListF#13 b"] = {{"vListF", 2}};
+  int32_t id = 0;
+  ASSERT_EQ(CtNewChartCommand(area_, 1, &id), 0);
+  EXPECT_TRUE(dialog_.enabled["vClip"]) << "offered for a table of text";
+  const CtChartRec* c = C(Object(id));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(CtArrayCount(c->categories), 3);
+  EXPECT_EQ(CtSeriesCount(c->seriesValues), 2) << "the text's columns are the series";
+  TbxClipboardClear();
 }
 
 TEST_F(NewCharts, TheFormulaButtonsPutATypedExpressionInPlaceOfAValueField) {

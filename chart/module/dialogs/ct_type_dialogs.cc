@@ -112,6 +112,8 @@ void ShowSlot(const Assistant& a, const char* name, int16_t field) {
   uint8_t text[256] = {0};
   FieldName(a, field, text);
   CtHostSetDialogString(a.dialog, name, text);
+  // The form shows a variable set while it runs at its next drawing.
+  CtHostRedrawObject(a.dialog, name);
 }
 
 void ShowList(const Assistant& a, const char* name, const char* refs, const FieldList& list) {
@@ -123,6 +125,7 @@ void ShowList(const Assistant& a, const char* name, const char* refs, const Fiel
     CtHostAppendToArray(a.dialog, name, kCtMaxGraphFields, text);
     CtHostSetArrayElement(a.dialog, refs, i + 1, list.fields[i]);
   }
+  CtHostRedrawObject(a.dialog, name);
 }
 
 void ShowSlots(const Assistant& a) {
@@ -288,6 +291,8 @@ void RemoveChosen(Assistant* a, const char* list, FieldList* fields) {
 TbxHandle ClipboardTable(int32_t* columns) {
   TbxHandle text = CtNewHandle(0);
   if (!text) return {};
+  // The clipboard sizes the block to its text: it must not be locked.
+  CtHUnlock(text);
   const int32_t length = TbxClipboardGet(text, TbxFourCC("TEXT"), nullptr);
   int32_t rows = 0;
   *columns = 0;
@@ -318,6 +323,7 @@ void FillFieldList(Assistant* a) {
     CtHostFillFieldList(a->table, a->dialog, "vListF", kLeftOutTypes, CtHostHasVirtualStructure());
   }
   CtHostSetDialogLong(a->dialog, "vListF", 0);
+  CtHostRedrawObject(a->dialog, "vListF");
 }
 
 // The table of element n of the table list.
@@ -538,6 +544,12 @@ int16_t CtGraphCreationDialog(CtArea* /*area*/, int16_t table, CtGraphResult* ou
   CtHostRetainDialog(a.dialog);
   Prepare(&a, table);
   CtHostReleaseDialog(a.dialog);
+  // The slots follow every click and double click as it comes.
+  d.ReactAtOnce([&a] {
+    CtHostRetainDialog(a.dialog);
+    React(&a);
+    CtHostReleaseDialog(a.dialog);
+  });
   while (d.Step()) {
     CtHostRetainDialog(a.dialog);
     React(&a);

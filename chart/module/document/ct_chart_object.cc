@@ -23,7 +23,6 @@ namespace {
 
 constexpr int16_t kErrDeclined = 20;
 constexpr int16_t kErrNoAxis = 47;
-constexpr int32_t kNoOrigin = int32_t(0x83000000);
 constexpr int16_t kModuleStrings = 14510;
 
 int16_t Width(const TbxRect& r) { return int16_t(r.right - r.left); }
@@ -236,11 +235,13 @@ int16_t CtPlaceChartObject(CtArea* area, int16_t /*option*/, TbxHandle object) {
   CtDocObject* o = CtObjectOf(object);
   if (c == nullptr || o == nullptr) return -50;
   const bool emptyFrame = c->frame.bottom <= c->frame.top || c->frame.right <= c->frame.left;
-  const int32_t h =
-      emptyFrame ? kNoOrigin : area->editor.docBounds.left + CtPixelsToUnits(c->frame.left);
-  const int32_t v =
-      emptyFrame ? kNoOrigin : area->editor.docBounds.top - CtPixelsToUnits(c->frame.top);
-  if (!emptyFrame) CtMoveObject(area, h - o->bounds.left, v - o->bounds.top, object);
+  if (!emptyFrame) {
+    // The frame is where the area shows it (port pixels): the chart goes
+    // where the view is, wherever it has scrolled to.
+    CtLongPoint at{};
+    CtPortToDocPoint(area, TbxPoint{c->frame.top, c->frame.left}, &at);
+    CtMoveObject(area, at.h - o->bounds.left, at.v - o->bounds.top, object);
+  }
   if (const int16_t e = CtAddObject(area, object); e != 0) return e;
   CtMarkChanged(area);
   Invalidate(PortFrame(area, object));

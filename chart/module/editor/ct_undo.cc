@@ -10,6 +10,7 @@
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_arrange_commands.h"
 #include "chart/module/editor/ct_attribute_sets.h"
+#include "chart/module/editor/ct_menu_state.h"
 #include "chart/module/editor/ct_object_changes.h"
 #include "chart/module/editor/ct_text_undo.h"
 #include "chart/module/support/ct_memory.h"
@@ -248,6 +249,8 @@ void CtBeginUndo(CtArea* area, uint8_t kind) {
   u.kind = kind;
   u.done = 1;
   CtRememberSelection(area);
+  // The Undo item offers the new step.
+  CtUndoItemText(area);
 }
 
 bool CtBeginListUndo(CtArea* area, uint8_t kind, TbxHandle list) {
@@ -309,6 +312,7 @@ void CtUndo(CtArea* area) {
     before = SelectionRect(area);
     if (ListKind(u.kind)) {
       Redo(area, u);
+      CtUndoItemText(area);
       return;
     }
   }
@@ -320,4 +324,6 @@ void CtUndo(CtArea* area) {
   }
   Invalidate(area, before);
   Invalidate(area, SelectionRect(area));
+  // Undo becomes Redo, and back.
+  CtUndoItemText(area);
 }

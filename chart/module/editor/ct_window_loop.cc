@@ -147,10 +147,10 @@ void CtWindowEventLoop(CtArea* area) {
       area->eventPhase = 0;
       CtDispatchToolboxEvent(&event, area);
       if (!CtIsOpenArea(handle)) break;
-      if (area->layout.menusNeedRefresh[0]) {
-        area->layout.menusNeedRefresh[0] = 0;
-        if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
-      }
+      // The menus follow what the event did (the selection, the undo
+      // step), as after every turn of the loop.
+      area->layout.menusNeedRefresh[0] = 0;
+      if (CtEditor().refresh_menus != nullptr) CtEditor().refresh_menus(area);
       CtCallEventMethod(int32_t(handle.id), area);
       CtCheckFrontWindowKind(area);
       CtTrackCursorRegion(area);
