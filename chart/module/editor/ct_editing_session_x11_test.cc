@@ -1,0 +1,216 @@
+// A person edits a chart on an X server (CI's Xvfb; skipped without
+// DISPLAY), on the program's own host services, forms and chart module as
+// the program starts them: in the chart window of a form's area, the
+// chart-type box opens the graph creation assistant, which makes a chart of
+// the clipboard's table; the person drags the chart and undoes the move
+// with the Edit menu's Undo.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "chart/module/document/ct_area.h"
+#include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_geometry.h"
+#include "chart/module/entry/chart_start.h"
+#include "chart/module/entry/ct_area_event.h"
+#include "chart/module/entry/ct_event_record.h"
+#include "chart/module/host/ct_call_host.h"
+#include "commands/host/plugin_callback.h"
+#include "forms/start/forms_start.h"
+#include "language/dialogs/dialog_window_test_support.h"
+#include "language/variables/language_task.h"
+#include "platform/tbx_clipboard.h"
+#include "platform/tbx_memory.h"
+#include "platform/tbx_menus.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_script.h"
+#include "platform/tbx_windows.h"
+#include "platform/x11/x11_display.h"
+#include "tests/x11_session.h"
+
+namespace {
+
+// The session's steps, each started once the one before showed its effect.
+struct Session {
+  TbxHandle area{};
+  TbxNativeWindow dialogWindow{};
+  std::chrono::steady_clock::time_point until;
+  int stage = 0;
+  bool dialogSeen = false;
+  CtLongRect made{}, moved{};
+  bool madeChart = false, movedChart = false, undone = false;
+};
+Session* gSession = nullptr;
+
+void Person(const std::string& actions) { EXPECT_TRUE(testsupport::PersonActsSoon(actions)); }
+
+std::string Click(TbxNativeWindow w, int h, int v, const std::string& how = "click 1") {
+  return testsupport::PointerTo(w, int16_t(h), int16_t(v)) + " " + how;
+}
+
+// The chart window's menus in the bar (screen points: the program's X
+// window is its screen), after the program's own: the module's Edit title.
+constexpr int kEditTitle = 270, kBarMiddle = 29, kFirstItem = 49;
+
+// A press on a title of the bar, the mouse taken down to item n, released.
+std::string MenuItem(int title, int n) {
+  const std::string to = "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " ";
+  return to + std::to_string(title) + " " + std::to_string(kBarMiddle) +
+         " mousedown 1; sleep 0.3; " + to + std::to_string(title + 10) + " " +
+         std::to_string(kFirstItem + 16 * (n - 1)) + "; sleep 0.3; xdotool mouseup 1";
+}
+
+CtArea* Area() { return gSession != nullptr ? CtAreaOf(gSession->area) : nullptr; }
+
+TbxHandle OnlyObject(CtArea* area) {
+  return CtListCount(area->objectList) == 1 ? CtListAt(area->objectList, 0) : TbxHandle{};
+}
+
+// The person's next step, from what the chart window shows now.
+void NextStep(CtArea* area) {
+  Session& s = *gSession;
+  const uint32_t window = area->layout.editWindow;
+  const TbxHandle chart = OnlyObject(area);
+  switch (s.stage) {
+    case 0: {
+      // The window is up: the chart-type box of an empty document makes a
+      // new chart.
+      const TbxRect box = area->layout.chartButton;
+      Person(Click(window, (box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      s.stage = 1;
+      break;
+    }
+    case 1:
+      if (!chart || CtObjectKindOf(chart) != kCtChart) break;
+      s.madeChart = true;
+      s.made = CtObjectOf(chart)->bounds;
+      {
+        // A drag of the chart 40 pixels right and 30 down.
+        TbxRect r{};
+        CtDocToPortRect(area, s.made, &r);
+        const int h = (r.left + r.right) / 2, v = (r.top + r.bottom) / 2;
+        Person(Click(window, h, v, "mousedown 1") + "; sleep 0.3; " +
+               Click(window, h + 20, v + 15, "") + "; sleep 0.3; " +
+               Click(window, h + 40, v + 30, "") + "; sleep 0.3; xdotool mouseup 1");
+      }
+      s.stage = 2;
+      break;
+    case 2:
+      if (!chart || CtLongRectEqual(CtObjectOf(chart)->bounds, s.made)) break;
+      s.movedChart = true;
+      s.moved = CtObjectOf(chart)->bounds;
+      Person(MenuItem(kEditTitle, 1));
+      s.stage = 3;
+      break;
+    case 3:
+      if (!chart || !CtLongRectEqual(CtObjectOf(chart)->bounds, s.made)) break;
+      s.undone = true;
+      area->editRequested = 0;
+      break;
+    default: break;
+  }
+}
+
+// The program's host services, but for the next event of the chart
+// window's loop (361), which the platform's events answer for at most a
+// minute; the session's steps follow from it.  The assistant's first pass
+// (203) starts the person's clicks in it.
+void SessionEntry(int16_t service, PluginParamBlock* block) {
+  CtArea* area = Area();
+  if (std::abs(service) == 203 && gSession != nullptr && !gSession->dialogSeen) {
+    gSession->dialogSeen = true;
+    const TbxNativeWindow w = gSession->dialogWindow;
+    // The clipboard's data, its first column the categories and its second
+    // the values (double clicks in the field list), then Create.
+    Person(Click(w, 20, 271) + "; sleep 1; " + Click(w, 280, 131, "click --repeat 2 --delay 80 1") +
+           "; sleep 1; " + Click(w, 280, 147, "click --repeat 2 --delay 80 1") + "; sleep 1; " +
+           Click(w, 588, 375));
+  }
+  if (std::abs(service) != 361 || area == nullptr || area->layout.editWindow == 0) {
+    PluginCallback(service, block);
+    return;
+  }
+  if (std::chrono::steady_clock::now() > gSession->until) {
+    area->editRequested = 0;
+    block->paramD = 0;
+    return;
+  }
+  NextStep(area);
+  TbxEvent event{};
+  const bool came = area->editRequested && TbxEventNext(uint16_t(block->paramA), &event, 6);
+  block->paramD = came ? 1 : 0;
+  if (came) std::memcpy(TbxHandleDeref(TbxHandle{block->pointer}), &event, 16);
+}
+
+class ChartSessionOnX11 : public testsupport::OnX11<dialog_test::DialogWindowTest> {
+ protected:
+  void SetUp() override {
+    OnX11::SetUp();
+    if (IsSkipped()) return;
+    InstallFormsServices();
+    InstallChartModule();
+    CtSetHostEntry(&SessionEntry);
+  }
+  void TearDown() override {
+    if (started_) {
+      gSession = nullptr;
+      RemoveChartModule();
+      RemoveFormsServices();
+      tbx::ResetScript();
+    }
+    OnX11::TearDown();
+  }
+  // Sends host area event code to the area, as a form's chart area does.
+  void Send(int16_t code, int32_t when = 0, int16_t modifiers = 0) {
+    CtEventRecord event{code, 0, when, {0, 0}, modifiers};
+    TbxRect rect{20, 20, 320, 520};
+    uint8_t name[] = "\x05Sales";
+    CtAreaEventBlock block{&event, &rect, name, &session_.area};
+    int32_t answer = 0;
+    ChartCommandEntry(1, &block, TbxHandle{}, &answer);
+  }
+  Session session_;
+};
+
+TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItAndUndoes) {
+  session_.until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  gSession = &session_;
+  // The clipboard holds a table of regions and sales.
+  const char table[] = "Region\tSales\rNorth\t12\rSouth\t30\rEast\t22\r";
+  ASSERT_EQ(TbxClipboardClear(), kNoErr);
+  ASSERT_EQ(TbxClipboardPut(int32_t(std::strlen(table)), TbxFourCC("TEXT"), table), kNoErr);
+  bool done = false;
+  Spawn([&] {
+    ProcessYield();
+    // The form's window, and the window the assistant will take.
+    const TbxWindow form =
+        TbxWindowNew(TbxRect{40, 40, 440, 640}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+    TbxPortSet(TbxWindowGetPort(form));
+    session_.dialogWindow =
+        TbxWindowNew(TbxRect{60, 60, 460, 700}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+    CurrentLanguageTask()->nextDialogWindow = session_.dialogWindow;
+    // An area not bound to a field, then the person's editing session in
+    // its chart window.
+    Send(kCtEventAreaCreated, -1, 1);
+    if (CtArea* area = Area()) {
+      area->editRequested = 1;
+      Send(0);
+    }
+    TbxWindowDispose(form);
+    done = true;
+    for (;;) ProcessYield();
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!done && std::chrono::steady_clock::now() < until) Rounds(1);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(session_.dialogSeen) << "the chart-type box opened the assistant";
+  EXPECT_TRUE(session_.madeChart) << "the assistant made a chart of the clipboard's table";
+  EXPECT_TRUE(session_.movedChart) << "the drag moved it";
+  EXPECT_EQ(session_.moved.left - session_.made.left, CtPixelsToUnits(40));
+  EXPECT_TRUE(session_.undone) << "Ctrl+Z took the move back";
+}
+
+}  // namespace
