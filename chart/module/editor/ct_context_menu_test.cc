@@ -78,9 +78,10 @@ TEST_F(PopUpTest, TheChartTypeMenuChangesASelectedChartsType) {
     Click();
     if (!c.fromBox) Key(kControlKey, false);
     EXPECT_EQ(TypeOf(chart), c.type);
-    if (!c.fromBox)
+    if (!c.fromBox) {
       EXPECT_TRUE(CtLongRectEqual(CtObjectOf(chart)->bounds, bounds))
           << "a control-click never moves the chart";
+    }
   }
 }
 
