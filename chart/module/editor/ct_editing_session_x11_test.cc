@@ -210,7 +210,7 @@ TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItAndUndoes) {
   EXPECT_TRUE(session_.madeChart) << "the assistant made a chart of the clipboard's table";
   EXPECT_TRUE(session_.movedChart) << "the drag moved it";
   EXPECT_EQ(session_.moved.left - session_.made.left, CtPixelsToUnits(40));
-  EXPECT_TRUE(session_.undone) << "Ctrl+Z took the move back";
+  EXPECT_TRUE(session_.undone) << "the Edit menu's Undo took the move back";
 }
 
 }  // namespace

@@ -244,6 +244,11 @@ TEST(ChartStart, AFormsChartAreaShowsTheSelectedChartWithItsHandles) {
   int32_t answer = -1;
   CallPluginCommand(command, parameters, &answer, true);
   ASSERT_NE(value, 0);
+  // The view at the document's top-left corner, where the new chart goes
+  // (placement 1: the visible part of the area).
+  CtArea* made = CtAreaOf(TbxHandle{uint32_t(value)});
+  ASSERT_NE(made, nullptr);
+  CtPositionView(made, true, false, made->editor.docBounds.left, made->editor.docBounds.top);
   ValueCell categories = Strings({"North", "South", "East"});
   ValueCell names = Strings({"2025", "2026"});
   ValueCell values = Reals({12, 30, 22, 25, 18, 35});
