@@ -2,14 +2,18 @@
 // DISPLAY), on the program's own host services, forms and chart module as
 // the program starts them: in the chart window of a form's area, the
 // chart-type box opens the graph creation assistant, which makes a chart of
-// the clipboard's table; the person drags the chart and undoes the move
-// with the Edit menu's Undo.
+// the clipboard's table; the person drags the chart, undoes the move with
+// the Edit menu's Undo and saves the document into a file with the File
+// menu's Save.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_doc_object.h"
@@ -33,6 +37,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The session's steps, each started once the one before showed its effect.
 struct Session {
   TbxHandle area{};
@@ -41,7 +47,8 @@ struct Session {
   int stage = 0;
   bool dialogSeen = false;
   CtLongRect made{}, moved{};
-  bool madeChart = false, movedChart = false, undone = false;
+  fs::path file;
+  bool madeChart = false, movedChart = false, undone = false, saved = false;
 };
 Session* gSession = nullptr;
 
@@ -51,17 +58,19 @@ std::string Click(TbxNativeWindow w, int h, int v, const std::string& how = "cli
   return testsupport::PointerTo(w, int16_t(h), int16_t(v)) + " " + how;
 }
 
-// The chart window's menus in the bar (screen points: the program's X
-// window is its screen), after the program's own: the module's Edit title.
-constexpr int kEditTitle = 270, kBarMiddle = 29, kFirstItem = 49;
-
-// A press on a title of the bar, the mouse taken down to item n, released.
-std::string MenuItem(int title, int n) {
+// A press on the title of one of the module's menus in the bar, the mouse
+// taken down to its item, released (the program's X window is its screen).
+std::string MenuItem(int16_t menuId, int16_t item) {
+  TbxPoint title{}, row{};
+  EXPECT_TRUE(tbx::MenuBarItemPoints(menuId, item, &title, &row)) << menuId;
   const std::string to = "xdotool mousemove --window " + std::to_string(tbx::X11WindowId()) + " ";
-  return to + std::to_string(title) + " " + std::to_string(kBarMiddle) +
-         " mousedown 1; sleep 0.3; " + to + std::to_string(title + 10) + " " +
-         std::to_string(kFirstItem + 16 * (n - 1)) + "; sleep 0.3; xdotool mouseup 1";
+  return to + std::to_string(title.h) + " " + std::to_string(title.v) +
+         " mousedown 1; sleep 0.3; " + to + std::to_string(row.h) + " " + std::to_string(row.v) +
+         "; sleep 0.3; xdotool mouseup 1";
 }
+
+// The module's File and Edit menus, their Save and Undo items.
+constexpr int16_t kFileMenu = 14502, kSaveItem = 4, kEditMenu = 14503, kUndoItem = 1;
 
 CtArea* Area() { return gSession != nullptr ? CtAreaOf(gSession->area) : nullptr; }
 
@@ -102,12 +111,20 @@ void NextStep(CtArea* area) {
       if (!chart || CtLongRectEqual(CtObjectOf(chart)->bounds, s.made)) break;
       s.movedChart = true;
       s.moved = CtObjectOf(chart)->bounds;
-      Person(MenuItem(kEditTitle, 1));
+      Person(MenuItem(kEditMenu, kUndoItem));
       s.stage = 3;
       break;
     case 3:
       if (!chart || !CtLongRectEqual(CtObjectOf(chart)->bounds, s.made)) break;
       s.undone = true;
+      // The document has no file yet: Save asks for one.
+      tbx::QueueFileAnswer(s.file.string());
+      Person(MenuItem(kFileMenu, kSaveItem));
+      s.stage = 4;
+      break;
+    case 4:
+      if (!fs::exists(s.file)) break;
+      s.saved = true;
       area->editRequested = 0;
       break;
     default: break;
@@ -153,6 +170,8 @@ class ChartSessionOnX11 : public testsupport::OnX11<dialog_test::DialogWindowTes
     InstallFormsServices();
     InstallChartModule();
     CtSetHostEntry(&SessionEntry);
+    folder_ = fs::temp_directory_path() / ("qz_chart_session_" + std::to_string(getpid()));
+    fs::create_directories(folder_);
   }
   void TearDown() override {
     if (started_) {
@@ -160,6 +179,8 @@ class ChartSessionOnX11 : public testsupport::OnX11<dialog_test::DialogWindowTes
       RemoveChartModule();
       RemoveFormsServices();
       tbx::ResetScript();
+      std::error_code ignored;
+      fs::remove_all(folder_, ignored);
     }
     OnX11::TearDown();
   }
@@ -172,10 +193,12 @@ class ChartSessionOnX11 : public testsupport::OnX11<dialog_test::DialogWindowTes
     int32_t answer = 0;
     ChartCommandEntry(1, &block, TbxHandle{}, &answer);
   }
+  fs::path folder_;
   Session session_;
 };
 
-TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItAndUndoes) {
+TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItUndoesAndSaves) {
+  session_.file = folder_ / "Sales chart";
   session_.until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   gSession = &session_;
   // The clipboard holds a table of regions and sales.
@@ -211,6 +234,10 @@ TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItAndUndoes) {
   EXPECT_TRUE(session_.movedChart) << "the drag moved it";
   EXPECT_EQ(session_.moved.left - session_.made.left, CtPixelsToUnits(40));
   EXPECT_TRUE(session_.undone) << "the Edit menu's Undo took the move back";
+  EXPECT_TRUE(session_.saved) << "the File menu's Save wrote the document";
+  if (session_.saved) {
+    EXPECT_GT(fs::file_size(session_.file), 0u);
+  }
 }
 
 }  // namespace
