@@ -6,6 +6,7 @@
 #include "language/dialogs/dialog_events.h"
 #include "language/dialogs/dialog_menus.h"
 #include "language/dialogs/dialog_open.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "processes/event_queues.h"
@@ -96,7 +97,10 @@ bool DialogStep(DialogContext* context, unsigned char hitName[32], bool* cancell
     const TbxRect before = PortRectOf(window);
     event = ProcessEventRecord{};
     ProcessGetEvent(kEventMaskAll, &event, DialogIdleWait(fields->idleRate));
-    if (event.kind == kEventNull && NobodyAnswersDialogs()) {
+    // A quit asked for (a signal, the frame closed) ends the dialog on any
+    // event: a window whose updates keep coming hands out no null event.
+    const bool quitAsked = tbx::QuitRequested() || tbx::FrameClosed();
+    if (quitAsked || (event.kind == kEventNull && NobodyAnswersDialogs())) {
       // Nobody will ever answer: the dialog ends cancelled.
       fields->closed = 1;
       fields->cancelled = 1;

@@ -23,6 +23,7 @@
 #include "language/variables/language_process_test_support.h"
 #include "platform/tbx_files.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_menus.h"
 #include "platform/tbx_resources.h"
@@ -146,6 +147,29 @@ TEST_F(DialogStepTest, AResizeEndsTheStepAndAnotherWindowsUpdateNeverReachesTheD
     CloseDialogContext(d, false);
     TbxWindowDispose(other);
   });
+}
+
+// A quit asked for (a signal) ends the dialog cancelled even while its
+// window's updates keep coming and no null event is ever handed out.
+TEST_F(DialogStepTest, AQuitEndsTheDialogWhileItsUpdatesKeepComing) {
+  int updates = 0;
+  RunInProcess([&] {
+    DialogContext* d = OpenModal();
+    ASSERT_NE(d, nullptr);
+    d->form->onEvent = [&](DialogForm*, ProcessEventRecord* e) {
+      if (e->kind != kEventUpdate) return;
+      if (++updates == 3) tbx::NoteQuitRequested();
+      WindowInvalRect(DialogWindow(d), TbxRect{0, 0, 10, 10});
+    };
+    WindowInvalRect(DialogWindow(d), TbxRect{0, 0, 10, 10});
+    unsigned char hit[32];
+    bool cancelled = false;
+    EXPECT_TRUE(DialogStep(d, hit, &cancelled, nullptr));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(updates, 3);
+    CloseDialogContext(d, false);
+  });
+  tbx::ResetInput();
 }
 
 TEST_F(DialogStepTest, ADialogThatCannotRunAnswersClosedAndCancelledAtOnce) {

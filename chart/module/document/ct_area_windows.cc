@@ -113,10 +113,13 @@ void CtRedrawInPlaceArea(CtArea* area) {
   CtDrawAreaContent(area, r);
   TbxPortClipRect(area->areaRect);
   if (area->editor.scrollBarsShown && (Shown(area->vScroll) || Shown(area->hScroll))) {
+    // The bars are drawn into the port being drawn (a form's offscreen copy
+    // among them) and nothing is invalidated: invalidating here would ask
+    // for another update that draws the area again, without end.
     for (uint32_t bar : {area->vScroll, area->hScroll}) {
       if (!Shown(bar)) continue;
-      TbxControlShow(bar);
-      TbxControlRefresh(bar);
+      TbxControlSetVisibility(bar, true, false);
+      TbxControlDrawInCurrentPort(bar);
     }
     if (area->unbound) PaintCorner(area);
   }

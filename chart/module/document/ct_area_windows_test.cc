@@ -141,6 +141,47 @@ TEST_F(AreaWindows, ScrollBarsAreShownOrDrawnAndTheirCornerFilled) {
   area_->vScroll = area_->hScroll = 0;
 }
 
+// A redraw in place asks for no further update: a form redraws its chart
+// area on each update, so a bar that invalidated itself while drawn would
+// have the area redrawn without end.  The bars go into the port being drawn
+// (the form's offscreen copy), not into their window's own port.
+TEST_F(AreaWindows, ARedrawInPlaceSettlesAndDrawsTheBarsInTheCurrentPort) {
+  AddChart();
+  area_->scrollBarWidth = 16;
+  area_->editor.scrollBarsShown = 1;
+  const TbxRect vRect{-1, 365, 245, 381}, hRect{244, -1, 261, 365};
+  area_->vScroll = TbxControlNew(window_, vRect, nullptr, false, 0, 0, 10, kTbxScrollBarProc, 0);
+  area_->hScroll = TbxControlNew(window_, hRect, nullptr, true, 0, 0, 10, kTbxScrollBarProc, 0);
+  const TbxWindow copy =
+      TbxWindowNew(TbxRect{40, 40, 300, 420}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  ASSERT_NE(copy, 0u);
+  const TbxPort copyPort = TbxWindowGetPort(copy);
+  area_->hostWindow = port_;
+  area_->areaRect = TbxRect{0, 0, 260, 380};
+  area_->unbound = 1;
+  for (int round = 0; round < 3; ++round) {
+    TbxWindowValidRect(window_, TbxRect{0, 0, 260, 380});
+    TbxPortSet(copyPort);
+    TbxRectErase(TbxRect{0, 0, 260, 380});
+    TbxPortSet(port_);
+    TbxRectErase(TbxRect{0, 0, 260, 380});
+    TbxPortSet(copyPort);
+    CtRedrawInPlaceArea(area_);
+    EXPECT_TRUE(TbxWindowUpdateRegion(window_).Empty()) << "round " << round;
+    EXPECT_TRUE(TbxControlIsVisible(area_->vScroll));
+  }
+  const TbxRaster* drawn = TbxPortRaster(copyPort);
+  int32_t barInk = 0;
+  for (int32_t y = 0; y < 240; ++y) barInk += (drawn->At(372, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+  EXPECT_GT(barInk, 100) << "the vertical bar in the port drawn";
+  EXPECT_EQ(Inked(TbxRect{0, 366, 240, 380}), 0) << "nothing in the window's own port";
+  TbxPortSet(port_);
+  TbxWindowDispose(copy);
+  TbxControlDispose(area_->vScroll);
+  TbxControlDispose(area_->hScroll);
+  area_->vScroll = area_->hScroll = 0;
+}
+
 // An update waiting is asked of the host: update events only, no wait.
 class AreaUpdates : public ChartModelTest {};
 
