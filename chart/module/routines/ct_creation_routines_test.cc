@@ -12,6 +12,7 @@
 #include "chart/module/data/ct_typed_array.h"
 #include "chart/module/document/ct_chart_object.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_shape_drawing.h"
@@ -185,6 +186,40 @@ TEST_F(CreationRoutines, ChartFromFieldsChecksItsArguments) {
   ASSERT_EQ(CtSeriesCount(c->seriesValues), 1);
   EXPECT_EQ(CtSeriesAt(c->seriesValues, 0).source, 4);
   EXPECT_EQ(CtArrayCount(c->categories), 2);
+}
+
+// A new chart lands in the part of the area the user sees, inset by 10:
+// the area sits away from the port's corner (as in a form) and its view is
+// scrolled away from the document's top left.
+TEST_F(CreationRoutines, ANewChartIsPlacedInThePartTheViewShows) {
+  CtArea* a = Area();
+  a->contentRect = TbxRect{50, 60, 250, 360};
+  a->editor.windowRect = TbxRect{0, 0, 0, 0};
+  a->view.docOriginH += 200 * 1024;
+  a->view.docOriginV -= 150 * 1024;
+  Array sales(16, 1, Elements<int32_t>({3}));
+  for (int16_t placement : {1, 2}) {
+    int16_t type = 1, table = 1, category = 1, group = 0;
+    int32_t error = -1;
+    const int32_t id = Run(26, {&type, &placement, &table, &category, sales.cell, &group}, &error);
+    ASSERT_EQ(error, 0) << "placement " << placement;
+    TbxHandle object{};
+    ASSERT_EQ(CtFindObject(a, kCtChart, id, &object), 0);
+    const CtChartRec* c = CtChartOf(CtChartOfObject(object));
+    ASSERT_NE(c, nullptr);
+    // The chart is fitted to the visible part inset by 10 and its object
+    // shows where the chart's frame is.
+    EXPECT_EQ(c->bounds.top, 60) << "placement " << placement;
+    EXPECT_EQ(c->bounds.left, 70) << "placement " << placement;
+    EXPECT_EQ(c->bounds.bottom, 240) << "placement " << placement;
+    EXPECT_EQ(c->bounds.right, 350) << "placement " << placement;
+    TbxRect shown{};
+    CtDocToPortRect(a, CtObjectOf(object)->bounds, &shown);
+    EXPECT_EQ(shown.top, c->frame.top) << "placement " << placement;
+    EXPECT_EQ(shown.left, c->frame.left) << "placement " << placement;
+    EXPECT_EQ(shown.bottom, c->frame.bottom) << "placement " << placement;
+    EXPECT_EQ(shown.right, c->frame.right) << "placement " << placement;
+  }
 }
 
 TEST_F(CreationRoutines, CrossChartTabulatesThreeFields) {
