@@ -181,6 +181,22 @@ void CtScaleObject(CtArea* area, int32_t originH, int32_t originV, TbxFixed h, T
 void CtResizeObjectTo(CtArea* area, TbxHandle object, const CtLongRect& bounds);
 // Turns the area's object matrix about the object's centre by its rotation.
 void CtRotateObjectMatrix(CtArea* area, TbxHandle object);
+// The area's object matrix turned about the object's centre for a scope,
+// and given back as it was at its end.
+class CtTurnedMatrix {
+ public:
+  CtTurnedMatrix(CtArea* area, TbxHandle object) : area_(area) {
+    CtGetMatrix(area_, &saved_);
+    CtRotateObjectMatrix(area_, object);
+  }
+  ~CtTurnedMatrix() { CtSetMatrix(area_, saved_); }
+  CtTurnedMatrix(const CtTurnedMatrix&) = delete;
+  CtTurnedMatrix& operator=(const CtTurnedMatrix&) = delete;
+
+ private:
+  CtArea* area_;
+  CtMatrix saved_;
+};
 
 // ---- Drawing ---------------------------------------------------------------
 void CtDrawObject(CtArea* area, TbxHandle object);

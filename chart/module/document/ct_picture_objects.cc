@@ -100,30 +100,14 @@ bool Recording(const CtArea* area) { return area->editor.recordingPicture != 0; 
 
 void Comment(int16_t kind) { TbxPictureComment(kind, 0, TbxHandle{}); }
 
-// The area's object matrix turned about the object's centre for a scope.
-class TurnedMatrix {
- public:
-  TurnedMatrix(CtArea* area, TbxHandle object) : area_(area) {
-    CtGetMatrix(area_, &saved_);
-    CtRotateObjectMatrix(area_, object);
-  }
-  ~TurnedMatrix() { CtSetMatrix(area_, saved_); }
-  TurnedMatrix(const TurnedMatrix&) = delete;
-  TurnedMatrix& operator=(const TurnedMatrix&) = delete;
-
- private:
-  CtArea* area_;
-  CtMatrix saved_;
-};
-
 // The bounds through the object's rotation: framed, or filled blank.
 void FrameTurned(CtArea* area, TbxHandle object) {
-  TurnedMatrix turned(area, object);
+  CtTurnedMatrix turned(area, object);
   CtFrameLongRect(area, CtObjectOf(object)->bounds);
 }
 
 void BlankTurned(CtArea* area, TbxHandle object) {
-  TurnedMatrix turned(area, object);
+  CtTurnedMatrix turned(area, object);
   TbxPolygonOpen();
   CtFrameLongRect(area, CtObjectOf(object)->bounds);
   const TbxPolygon polygon = TbxPolygonClose();

@@ -6,22 +6,6 @@
 
 namespace {
 
-// A matrix turned by the object's rotation for the time of a drawing.
-class TurnedMatrix {
- public:
-  TurnedMatrix(CtArea* area, TbxHandle object) : area_(area) {
-    CtGetMatrix(area_, &saved_);
-    CtRotateObjectMatrix(area_, object);
-  }
-  ~TurnedMatrix() { CtSetMatrix(area_, saved_); }
-  TurnedMatrix(const TurnedMatrix&) = delete;
-  TurnedMatrix& operator=(const TurnedMatrix&) = delete;
-
- private:
-  CtArea* area_;
-  CtMatrix saved_;
-};
-
 // The objects as outlines in the pen's mode.  Shapes, charts and pictures
 // draw their own outlines in the drag's draw mode; a text or a bitmap
 // would draw its content, so its turned frame stands for it.
@@ -34,7 +18,7 @@ void DrawOutlines(CtArea* area, TbxHandle list) {
       case kCtGroup: DrawOutlines(area, CtObjectHandleField(o, kCtGroupMembers)); break;
       case kCtText:
       case kCtBitmap: {
-        TurnedMatrix turned(area, o);
+        CtTurnedMatrix turned(area, o);
         CtFrameLongRect(area, d->bounds);
         break;
       }
