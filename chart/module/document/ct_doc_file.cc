@@ -7,6 +7,7 @@
 #include "chart/module/document/ct_doc_objects_io.h"
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_doc_stream.h"
+#include "chart/module/document/ct_page_setup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/support/ct_memory.h"
@@ -126,18 +127,6 @@ void MapSettings(CtArea* area, uint8_t* b, bool toBlock) {
   }
 }
 
-// The margins between paper and page of the print record.
-void SetMargins(CtArea* area) {
-  TbxRect page{}, paper{};
-  CtPrintPageRect(&page, area->settings.pageSetup);
-  CtPrintPaperRect(&paper, area->settings.pageSetup);
-  int16_t* m = area->editor.pageMargins;
-  m[0] = int16_t(page.top - paper.top);
-  m[1] = int16_t(page.left - paper.left);
-  m[2] = int16_t(paper.bottom - page.bottom);
-  m[3] = int16_t(paper.right - page.right);
-}
-
 // ---- Sections -------------------------------------------------------------
 
 void WriteSettings(CtArea* area, CtDocStream& s) {
@@ -238,7 +227,7 @@ void Install(CtArea* area, DocContent* c) {
   area->linkList = c->links;
   area->docVersion = c->version;
   area->editedText = {};
-  SetMargins(area);
+  CtSetPageMargins(area);
   // A document from outside may not evaluate its formulas until the user
   // allows it.
   area->editor.valuesAllowed = 0;
