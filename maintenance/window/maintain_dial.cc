@@ -151,7 +151,12 @@ void AMaintainDial::ShowDataStatistics() {
   ShowSegmentInfo(0);
   SetLong("vDataSeg", 1);
   SetLong("vDataSize", 1);
-  SetText("vDCompStatus", WindowText(percent < kGoodUsage ? 35 : 36));
+  SetText("vDCompStatus", CompactionAdvice(percent, false));
+}
+
+std::string CompactionAdvice(int32_t usagePercent, bool structure) {
+  const int16_t offer = structure ? 37 : 35;
+  return WindowText(usagePercent < kGoodUsage ? offer : int16_t(offer + 1));
 }
 
 void AMaintainDial::ShowSegmentInfo(int32_t segment) {
@@ -186,7 +191,7 @@ void AMaintainDial::ShowStructureStatistics() {
   if (total > 1024) {
     const int32_t usage = int32_t(inUse * 100 / total);
     SetLong("vStUsage", usage);
-    SetText("vSCompStatus", WindowText(usage < kGoodUsage ? 37 : 38));
+    SetText("vSCompStatus", CompactionAdvice(usage, true));
   }
 }
 

@@ -48,6 +48,10 @@ class AMaintainDial : public VDialQz {
 // The path shortened to width pixels in the application font: its middle
 // components replaced by "..." until it fits (at most 255 characters).
 std::string ShortenPathForWidth(const std::string& path, int16_t width);
+// The line under a file's figures: a compaction is offered for a data file or
+// structure used below 75 percent, and the file is said to be in good shape
+// from there up.
+std::string CompactionAdvice(int32_t usagePercent, bool structure);
 
 // The maintenance window the loop runs (null when none is open).
 bool OpenMaintainDialog(MaintenanceContext* context);

@@ -54,6 +54,22 @@ TEST_F(WindowTexts, PathsLoseTheirMiddleFoldersUntilTheyFit) {
   EXPECT_LE(ShortenPathForWidth(std::string(400, 'a'), 10).size(), 255u);
 }
 
+TEST_F(WindowTexts, ACompactionIsOfferedForAFileUsedBelowThreeQuartersOnly) {
+  struct Case {
+    int32_t usage;
+    bool structure, offered;
+  };
+  for (const Case c : {Case{0, false, true}, Case{40, false, true}, Case{74, false, true},
+                       Case{75, false, false}, Case{94, false, false}, Case{40, true, true},
+                       Case{74, true, true}, Case{75, true, false}, Case{100, true, false}}) {
+    const std::string advice = CompactionAdvice(c.usage, c.structure);
+    SCOPED_TRACE(std::to_string(c.usage) + (c.structure ? " structure: " : " data: ") + advice);
+    EXPECT_EQ(advice.find("would make it smaller") != std::string::npos, c.offered);
+    EXPECT_EQ(advice.find("good shape") != std::string::npos, !c.offered);
+    EXPECT_EQ(advice.find("structure") != std::string::npos, c.structure);
+  }
+}
+
 TEST(DamagesDialog, EachLevelStartsAtItsChoice) {
   struct Case {
     int32_t level, choice;
