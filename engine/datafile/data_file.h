@@ -157,7 +157,7 @@ int16_t DataHeaderWrite();
 // fails gives its blocks back and leaves the address -1.
 int16_t SaveSegmentTable();
 // Stores the flush state and word and writes header bytes 4-7, then flushes
-// every segment file.
+// every segment file (not while syncs are deferred: deferred_syncs.h).
 int16_t DataFileWriteState(uint8_t state, int16_t word);
 int32_t SegmentTableBytes();
 // The first segment's block size and shift (128 and 7 when none is open).

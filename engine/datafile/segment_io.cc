@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/deferred_syncs.h"
 #include "engine/datafile/data_file_int.h"
 #include "engine/context/engine_errors.h"
 #include "engine/context/engine_services.h"
@@ -94,6 +95,13 @@ int16_t WriteAtDataAddress(const void* buffer, int32_t count, DataAddress addres
   return EngineSetError(err);
 }
 
+namespace {
+bool gSyncsDeferred = false;
+}  // namespace
+
+void SetDataFileSyncsDeferred(bool deferred) { gSyncsDeferred = deferred; }
+bool DataFileSyncsDeferred() { return gSyncsDeferred; }
+
 int16_t DataFileWriteState(uint8_t state, int16_t word) {
   gDataFile.header.flushState = state;
   gDataFile.header.stateWord = word;
@@ -105,6 +113,10 @@ int16_t DataFileWriteState(uint8_t state, int16_t word) {
     TbxStoreBE16(bytes + 2, uint16_t(word));
   }
   OSErr err = WriteAtDataAddress(bytes, 4, 0, 4);
+  if (gSyncsDeferred) {
+    LastOSError = err;
+    return EngineSetError(err);
+  }
   // Every segment's buffers go to the disk; a failure here is a failure of
   // the state write too, never reported as success.
   for (const auto& s : gDataFile.segments) {

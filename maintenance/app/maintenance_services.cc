@@ -37,7 +37,9 @@ bool OpenStructurePath(TbxPString out) {
   return true;
 }
 
-void FlushAllVolumes() { TbxFlushVolume(0); }
+// Called once the structure's path was stored in the data file's
+// preferences.
+void FlushAllVolumes() { FlushPrefsWrites(); }
 
 bool gInstalled = false;
 

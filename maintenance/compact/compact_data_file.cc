@@ -18,6 +18,7 @@
 #include "engine/index/index_pending.h"
 #include "engine/datafile/address_table.h"
 #include "engine/datafile/allocation.h"
+#include "engine/datafile/deferred_syncs.h"
 #include "engine/cache/cache_flush.h"
 #include "engine/cache/cache_manager.h"
 #include "engine/datafile/dirty_caches.h"
@@ -68,6 +69,16 @@ class FrontToBack {
   ~FrontToBack() { SetFrontToBackAllocation(false); }
   FrontToBack(const FrontToBack&) = delete;
   FrontToBack& operator=(const FrontToBack&) = delete;
+};
+
+// The new file's syncs are deferred for the guard's lifetime (or until its
+// state is written and synced, or given up).
+class DeferredSyncs {
+ public:
+  DeferredSyncs() { SetDataFileSyncsDeferred(true); }
+  ~DeferredSyncs() { SetDataFileSyncsDeferred(false); }
+  DeferredSyncs(const DeferredSyncs&) = delete;
+  DeferredSyncs& operator=(const DeferredSyncs&) = delete;
 };
 
 // The proposed name: the structure's name without its extension, then "2".
@@ -230,9 +241,9 @@ int16_t RebuildNewIndexes(CompactRun& run) {
 // What the new file holds of the run besides the copy, written while it
 // still has its working name: the compaction's date in its companion and
 // the structure's path in its preferences (whose text takes blocks of the
-// file).  Then its state is written and synced, so that a kill at any
-// moment after the rename finds it whole: once it has its name, nothing
-// writes into it or its companion.
+// file).  Then its state is written and every segment synced, once, so that
+// a kill at any moment after the rename finds it whole: once it has its
+// name, nothing writes into it or its companion.
 int16_t WriteBookkeeping() {
   StoreOperationDate(kCompactionDateId);
   UpdateStructurePathPref();
@@ -310,6 +321,10 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
     NewDataPrefs(segmentsOpen);
     return Failed(saved, err);
   }
+  // Until its state is complete the new file is written without a sync at
+  // each flush or preferences write: it has a working name, and the one sync
+  // of every segment before the rename makes all of it durable.
+  const DeferredSyncs deferred;
   OperationInterrupted = 0;
   ThermoStart(reinterpret_cast<const unsigned char*>(""), 0, 0, 1);
   // A memory failure anywhere in the copy (a vector sized by what the old
@@ -320,6 +335,9 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   if (err == 0) err = CatchMemoryErrors([&] { return RebuildNewIndexes(run); });
   // So are the compaction's date and the structure's path.
   if (err == 0) err = CatchMemoryErrors(WriteBookkeeping);
+  // Synced (or given up): whatever is written from here on, to the new file
+  // or back on the old one, is synced as usual.
+  SetDataFileSyncsDeferred(false);
   // Complete: the new file and its companion take their names.
   if (err == 0) err = run.Commit();
   if (err != 0) {

@@ -5,6 +5,7 @@
 
 #include "engine/datafile/allocation.h"
 #include "engine/datafile/data_file.h"
+#include "engine/datafile/deferred_syncs.h"
 #include "engine/context/engine_services.h"
 #include "kernel/values/vstring_kinds.h"
 #include "maintenance/open/database_files.h"
@@ -113,7 +114,7 @@ bool VPrefsXMLData::WriteHeaderAndTableBlock() {
     err = FileWriteHeader64(gDataFile.header, gDataFile.segments[0].ref, gDataFile.native);
   if (err == 0 && gDataFile.tableBlock.id && gDataFile.header.tableBlock >= 0)
     err = DataHeaderWrite();
-  TbxFlushVolume(0);
+  FlushPrefsWrites();
   return err == 0;
 }
 
@@ -168,7 +169,7 @@ bool VPrefsXMLData::Store(TbxHandle text) {
   const int16_t err =
       WriteAtDataAddress(TbxHandleDeref(text), size, gDataFile.header.xmlAddress, 0);
   if (!wasLocked) TbxHandleUnlock(text);
-  TbxFlushVolume(0);
+  FlushPrefsWrites();
   result_ = err == 0 ? 0 : -1;
   return err == 0;
 }
@@ -194,6 +195,10 @@ VPrefsXMLData* NewDataPrefs(bool segmentsOpen) {
 }
 
 void DisposeDataPrefs() { gPrefs.reset(); }
+
+void FlushPrefsWrites() {
+  if (!DataFileSyncsDeferred()) TbxFlushVolume(0);
+}
 
 namespace {
 

@@ -82,6 +82,11 @@ VPrefsXMLData* DataPrefs();
 VPrefsXMLData* NewDataPrefs(bool segmentsOpen);
 // Deletes the object (closing the data file).
 void DisposeDataPrefs();
+// Forces what was just written of the preferences to the disk: every open
+// file's volume is flushed, except while the data file is built under a
+// working name (DataFileSyncsDeferred), whose maker syncs it once before
+// it takes its name.
+void FlushPrefsWrites();
 
 // 0 and the path when the key exists and is not empty; -1 otherwise.
 int16_t GetPrefStructurePath(TbxPString out);

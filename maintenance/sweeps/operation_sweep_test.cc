@@ -265,6 +265,25 @@ TEST_P(OperationSweepTest, ACrashAfterTheRunLeavesTheTargetWhole) {
   ExpectTargetWhole();
 }
 
+// Nothing of what the run made waits unsynced once it has ended: a crash
+// then leaves the target and its companion byte for byte as they were
+// written (the flushes and preferences writes while the target had its
+// working name were not synced one by one: the one sync before its rename
+// must cover all of them).
+TEST_P(OperationSweepTest, ACrashAfterTheRunLeavesWhatItMadeByteForByte) {
+  tbx::KeepUnsyncedWrites();
+  ASSERT_EQ(RunOnce(), 0);
+  CloseDatabaseAfterFailure();
+  const auto written = Snapshot();
+  tbx::CrashDroppingUnsynced();
+  const auto after = Snapshot();
+  for (const std::string& name : {TargetName(), ReplaceName(TargetName(), ".QzR")}) {
+    ASSERT_TRUE(written.count(name)) << name;
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_TRUE(after.at(name) == written.at(name)) << name << " lost unsynced bytes";
+  }
+}
+
 // A shortage met right after a file was made (its bookkeeping, the open
 // file's object) takes the file back: nothing is left under the name.
 TEST(FileCreationSweep, AShortageAfterTheFileWasMadeLeavesNothing) {
