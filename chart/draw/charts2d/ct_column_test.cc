@@ -130,6 +130,35 @@ TEST_F(ColumnChart, BarEdgeCases) {
   EXPECT_GE(r.top, CtChartOf(low)->plotRect.top);
 }
 
+// A chart fitted to bounds fills them: its frame is as wide and as high as
+// the bounds, whatever lies around the plot (value labels on the left, the
+// legend on any side, bars lying down).
+TEST_F(ColumnChart, AChartFittedToBoundsTakesTheirSize) {
+  struct Row {
+    const char* what;
+    bool legend;
+    uint8_t kind, detail;
+    int16_t horizontal;
+  };
+  const Row rows[] = {
+      {"no legend", false, 3, 3, 0},   {"legend right", true, 3, 3, 0},
+      {"legend left", true, 1, 3, 0},  {"legend below", true, 2, 5, 0},
+      {"legend above", true, 2, 1, 0}, {"horizontal, legend right", true, 3, 3, 1},
+  };
+  const TbxRect bounds{60, 70, 240, 350};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const TbxHandle chart = SmallChart();
+    if (row.horizontal != 0) SetTypeParams(chart, 1, 0, 0, 25);
+    CtShowLegend(area_, row.legend, chart);
+    PlaceLegend(chart, row.kind, row.detail);
+    CtSetChartBounds(area_, bounds, chart);
+    const TbxRect f = CtChartOf(chart)->frame;
+    EXPECT_EQ(f.right - f.left, bounds.right - bounds.left) << RectText(f);
+    EXPECT_EQ(f.bottom - f.top, bounds.bottom - bounds.top) << RectText(f);
+  }
+}
+
 TEST_F(ColumnChart, HitTestsFindEachPart) {
   const TbxHandle chart = SmallChart();
   const CtChartRec* c = CtChartOf(chart);

@@ -133,18 +133,6 @@ void LegendMargins(const CtLegendRec& legend, int16_t* w, int16_t* h) {
            : int16_t(0);
 }
 
-// Extends the extent to a label or title block by its side.
-void GrowForBlock(const CtLabelBlock& b, bool vertical, TbxRect* e) {
-  if (b.position == 0) return;
-  if (vertical) {
-    if (b.position == 1) e->bottom = std::max(e->bottom, b.rect.bottom);
-    if (b.position == 2) e->top = std::min(e->top, b.rect.top);
-  } else {
-    if (b.position == 1) e->left = std::min(e->left, b.rect.left);
-    if (b.position == 2) e->right = std::max(e->right, b.rect.right);
-  }
-}
-
 TbxRect MeasureChart(TbxHandle chart, bool horizontal) {
   const CtChartRec* c = CtChartOf(chart);
   const CtFlatTail* t = CtFlatOf(chart);
@@ -160,9 +148,13 @@ TbxRect MeasureChart(TbxHandle chart, bool horizontal) {
   }
   const int16_t a = FrameAllowance(t->plotLine);
   e = {int16_t(e.top - a), int16_t(e.left - a), int16_t(e.bottom + a), int16_t(e.right + a)};
-  GrowForBlock(t->axisLabels[0], !horizontal, &e);
-  GrowForBlock(t->axisTitles[0].block, !horizontal, &e);
-  GrowForBlock(t->axisTitles[1].block, horizontal, &e);
+  // The labels and titles shown count whole, as the frame counts them: the
+  // value labels beside the plot, and the category labels where the first
+  // and last stand out past the plot's ends.  Measured by one side only
+  // they would leave the plot too big and the frame past the bounds.
+  for (const CtLabelBlock* b :
+       {&t->axisLabels[1], &t->axisLabels[0], &t->axisTitles[0].block, &t->axisTitles[1].block})
+    if (b->position != 0) e = Union(e, b->rect);
   const TbxRect& cat = t->axes[0].rect;
   const TbxRect& val = t->axes[1].rect;
   if (t->axes[0].line.fill.kind != 0) {

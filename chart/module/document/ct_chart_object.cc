@@ -236,10 +236,15 @@ int16_t CtPlaceChartObject(CtArea* area, int16_t /*option*/, TbxHandle object) {
   if (c == nullptr || o == nullptr) return -50;
   const bool emptyFrame = c->frame.bottom <= c->frame.top || c->frame.right <= c->frame.left;
   if (!emptyFrame) {
-    // The frame is where the area shows it (port pixels): the chart goes
-    // where the view is, wherever it has scrolled to.
+    // The chart goes into the bounds it was fitted to (port pixels: where
+    // the view is, wherever it has scrolled to).  Its frame lies around a
+    // plot whose corner is the chart's own origin, so labels left of or
+    // above the plot give it a corner up and left of that origin; only a
+    // chart without bounds goes where its frame says.
+    const bool emptyBounds = c->bounds.bottom <= c->bounds.top || c->bounds.right <= c->bounds.left;
+    const TbxRect& place = emptyBounds ? c->frame : c->bounds;
     CtLongPoint at{};
-    CtPortToDocPoint(area, TbxPoint{c->frame.top, c->frame.left}, &at);
+    CtPortToDocPoint(area, TbxPoint{place.top, place.left}, &at);
     CtMoveObject(area, at.h - o->bounds.left, at.v - o->bounds.top, object);
   }
   if (const int16_t e = CtAddObject(area, object); e != 0) return e;

@@ -273,17 +273,18 @@ TEST(ChartStart, AFormsChartAreaShowsTheSelectedChartWithItsHandles) {
   // lies (as a person does with the scroll bars).
   CtArea* shown = CtAreaOf(TbxHandle{uint32_t(value)});
   CtPositionView(shown, true, false, shown->editor.docBounds.left, shown->editor.docBounds.top);
-  // The chart is taller and wider than the content: of its handles the
-  // middle one of its right side shows.
+  // The chart lies 10 pixels inside the part the view shows, its value
+  // labels too; it is fitted to the window's extent, taller and wider than
+  // the content, so of its handles those of its top-left corner show.
   const TbxRect chart = CtObjectFrame(shown, CtListAt(shown->objectList, 0));
-  const TbxPoint handle{int16_t((chart.top + chart.bottom) / 2), int16_t(chart.right - 1)};
+  const TbxPoint handle{chart.top, int16_t(chart.left - 2)};
   TbxPortSet(port);
   TbxRectErase(TbxPortRect());
   event = ProcessEventRecord{};
   event.kind = 6;
   CallPluginCommand(command, parameters, &answer, true);
   EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/form_area_selected_chart"));
-  // The handle's square: black just outside the chart's edge.
+  // The handle's square: black just outside the chart's corner.
   const TbxRaster* raster = TbxPortRaster(port);
   for (int32_t dy = -2; dy <= 2; ++dy)
     EXPECT_EQ(raster->At(handle.h + 1, handle.v + dy) & 0xFFFFFF, 0u) << dy;

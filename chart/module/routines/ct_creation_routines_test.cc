@@ -208,17 +208,18 @@ TEST_F(CreationRoutines, ANewChartIsPlacedInThePartTheViewShows) {
     const CtChartRec* c = CtChartOf(CtChartOfObject(object));
     ASSERT_NE(c, nullptr);
     // The chart is fitted to the visible part inset by 10 and its object
-    // shows where the chart's frame is.
+    // covers just that part: its value labels and legend inside it, not
+    // above or left of it.
     EXPECT_EQ(c->bounds.top, 60) << "placement " << placement;
     EXPECT_EQ(c->bounds.left, 70) << "placement " << placement;
     EXPECT_EQ(c->bounds.bottom, 240) << "placement " << placement;
     EXPECT_EQ(c->bounds.right, 350) << "placement " << placement;
     TbxRect shown{};
     CtDocToPortRect(a, CtObjectOf(object)->bounds, &shown);
-    EXPECT_EQ(shown.top, c->frame.top) << "placement " << placement;
-    EXPECT_EQ(shown.left, c->frame.left) << "placement " << placement;
-    EXPECT_EQ(shown.bottom, c->frame.bottom) << "placement " << placement;
-    EXPECT_EQ(shown.right, c->frame.right) << "placement " << placement;
+    EXPECT_EQ(shown.top, 60) << "placement " << placement;
+    EXPECT_EQ(shown.left, 70) << "placement " << placement;
+    EXPECT_EQ(shown.bottom, 240) << "placement " << placement;
+    EXPECT_EQ(shown.right, 350) << "placement " << placement;
   }
 }
 
