@@ -236,6 +236,20 @@ int32_t BeyondView(const Edit& e, bool above) {
   return last + 1 < e.lines.size() ? e.lines[last + 1].end : int32_t(e.text.size());
 }
 
+// The port's colour and text settings a drawing gives back.
+struct PortTextState {
+  TbxPortColor fore;
+  int16_t font, face, size, mode;
+};
+
+void RestoreForeColor(const TbxPortColor& color) {
+  switch (color.source) {
+    case TbxColorSource::kClassic: TbxForeColorIndexed(color.index); break;
+    case TbxColorSource::kPalette: TbxPaletteForeColor(int16_t(color.index)); break;
+    default: TbxRGBForeColor(color.rgb); break;
+  }
+}
+
 void Draw(TbxTextEdit id, const TbxRect* within) {
   Edit* e = Find(id);
   if (!e || !e->port || !TbxPortExists(e->port)) return;
@@ -245,9 +259,15 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
   TbxRegion clip = TbxRegion::FromRect(e->view);
   if (within) clip = TbxRegionIntersect(clip, TbxRegion::FromRect(*within));
   TbxPortSetClip(TbxRegionIntersect(clip, oldClip));
+  // The record draws with its own pen and text settings and gives the port
+  // back as it found them, so that a caller drawing around it (a chart's
+  // labels, in their colour) goes on with its own.
+  const tbx::PortRecord* port = tbx::CurrentPortRecord();
+  const PortTextState text{port->fore, port->txFont, port->txFace, port->txSize, port->txMode};
+  TbxPenState pen{};
+  TbxPenStateGet(&pen);
   TbxPenReset();
   if (S().eraseOff == 0) TbxRectErase(e->view);
-  const int16_t mode = tbx::CurrentPortRecord()->txMode;
   TbxTextMode(kTbxSrcOr);
   for (const Line& line : e->lines) {
     TbxPenMoveTo(LineLeft(*e, line), int16_t(line.top + line.ascent));
@@ -265,7 +285,9 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
       TbxTextFont(s.font);
       TbxTextFace(s.face);
       TbxTextSize(s.size);
-      TbxRGBForeColor(s.color);
+      // A plain record has no colour of its own: it draws in the port's.
+      if (e->styled) TbxRGBForeColor(s.color);
+      else RestoreForeColor(text.fore);
       TbxStringDraw(e->text.data() + k, run - k);
       k = run;
     }
@@ -288,7 +310,12 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
       }
     }
   }
-  TbxTextMode(mode);
+  RestoreForeColor(text.fore);
+  TbxTextFont(text.font);
+  TbxTextFace(text.face);
+  TbxTextSize(text.size);
+  TbxTextMode(text.mode);
+  TbxPenStateSet(pen);
   TbxPortSetClip(oldClip);
   TbxPortSet(saved);
 }
@@ -734,6 +761,16 @@ int32_t TbxTextEditGetHeight(int32_t endLine, int32_t startLine, TbxTextEdit edi
     height += e->lines[size_t(k) - 1].height;
   }
   return height;
+}
+
+std::vector<int32_t> TbxTextEditLineStarts(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  if (!e) return {};
+  std::vector<int32_t> starts;
+  starts.reserve(e->lines.size() + 1);
+  for (const Line& line : e->lines) starts.push_back(line.start);
+  starts.push_back(int32_t(e->text.size()));
+  return starts;
 }
 
 TbxPoint TbxTextEditGetPoint(int32_t offset, TbxTextEdit edit) {

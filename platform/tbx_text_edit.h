@@ -128,13 +128,19 @@ void TbxTextEditIdle(TbxTextEdit edit);
 // Lays the lines out again (after the rectangles or the port's text changed).
 void TbxTextEditRecalc(TbxTextEdit edit);
 // Draws the record within rect (local) of its port: its text, the
-// selection inverted and the caret while active.
+// selection inverted and the caret while active.  A plain record draws in
+// the port's foreground colour; the port's pen, colour and text settings
+// are as they were afterwards.
 void TbxTextEditUpdate(const TbxRect& rect, TbxTextEdit edit);
 // The number of lines, the height of lines [startLine, endLine] (from 1),
 // and the local point (v: the line's baseline) at which offset is drawn.
 int32_t TbxTextEditLineCount(TbxTextEdit edit);
 int32_t TbxTextEditGetHeight(int32_t endLine, int32_t startLine, TbxTextEdit edit);
 TbxPoint TbxTextEditGetPoint(int32_t offset, TbxTextEdit edit);
+// Where each line starts (its first byte), in order, and last the text's
+// length: line k (from 1) holds bytes [starts[k - 1], starts[k]).  Empty
+// for no record.
+std::vector<int32_t> TbxTextEditLineStarts(TbxTextEdit edit);
 
 // The port the record draws into (a record made by TbxTextEditNew has
 // none), and its destination and view rectangles (local; the lines are

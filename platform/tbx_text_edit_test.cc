@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -266,6 +267,79 @@ TEST_F(TextEdit, AnyPortAndTheEraseAndDrawSwitches) {
   EXPECT_NE(r->pixels, before);
   TbxTextEditDispose(edit);
   TbxPortDispose(other);
+}
+
+// The lines of the record's own layout: where each starts, a carriage
+// return ending one and a long text breaking after its last space that
+// fits; their heights add up to the record's.
+TEST_F(TextEdit, LineStartsFollowTheLayout) {
+  const TbxTextEdit edit = TbxTextEditNewPlain(TbxRect{0, 0, 200, 60}, TbxRect{0, 0, 200, 60});
+  {
+    TbxTextEditDrawOff quiet;
+    TbxTextEditSetText(edit, "one two three\rfour", 18);
+  }
+  const std::vector<int32_t> starts = TbxTextEditLineStarts(edit);
+  ASSERT_EQ(int32_t(starts.size()), TbxTextEditLineCount(edit) + 1);
+  EXPECT_EQ(starts.front(), 0);
+  EXPECT_EQ(starts.back(), 18);
+  // "one two " fits 60 pixels, "three" goes on, the return ends it.
+  EXPECT_EQ(starts, (std::vector<int32_t>{0, 8, 14, 18}));
+  for (size_t k = 1; k + 1 < starts.size(); ++k) {
+    EXPECT_EQ(TbxTextEditGetPoint(starts[k], edit).h, 0) << "line " << k << " starts at the left";
+  }
+  TbxFontMetrics m{};
+  TbxFontGetMetrics(&m);
+  EXPECT_EQ(TbxTextEditGetHeight(3, 1, edit), 3 * (m.ascent + m.descent + m.leading));
+  EXPECT_TRUE(TbxTextEditLineStarts(0).empty());
+  TbxTextEditDispose(edit);
+}
+
+// A plain record draws in the port's colour, and whoever draws around it
+// finds the port's pen, colour and text settings as they were.
+TEST_F(TextEdit, DrawingKeepsThePortsPenColourAndText) {
+  const TbxPort port = TbxPortNew(TbxRect{0, 0, 40, 120}, 0);
+  TbxPortSet(port);
+  TbxTextFont(kTbxSystemFont);
+  TbxTextSize(12);
+  const TbxColor48 red{0xFFFF, 0, 0};
+  TbxRGBForeColor(red);
+  TbxPenSizeSet(3, 2);
+  TbxPenMode(kTbxPatXor);
+  TbxTextMode(kTbxSrcCopy);
+  TbxPenState before{};
+  TbxPenStateGet(&before);
+  const TbxTextEdit edit = TbxTextEditNewPlain(TbxRect{0, 0, 40, 120}, TbxRect{0, 0, 40, 120});
+  {
+    TbxTextEditDrawOff quiet;
+    TbxTextEditSetText(edit, "Sales", 5);
+  }
+  {
+    TbxTextEditEraseOff over;
+    TbxTextEditUpdate(TbxRect{0, 0, 40, 120}, edit);
+  }
+  const TbxRaster* r = TbxPortRaster(port);
+  int32_t redInk = 0, otherInk = 0;
+  for (int32_t y = 0; y < r->height; ++y)
+    for (int32_t x = 0; x < r->width; ++x) {
+      const uint32_t c = r->At(x, y) & 0xFFFFFF;
+      if (c == 0xFF0000) ++redInk;
+      else if (c != 0xFFFFFF) ++otherInk;
+    }
+  EXPECT_GT(redInk, 10);
+  EXPECT_EQ(otherInk, 0);
+  TbxPenState after{};
+  TbxPenStateGet(&after);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  const TbxPortColor fore = TbxPortForeColor();
+  EXPECT_EQ(fore.rgb.red, red.red);
+  EXPECT_EQ(fore.rgb.green, 0);
+  int16_t font = 0, size = 0, face = -1;
+  TbxPortTextSettings(&font, &size, &face);
+  EXPECT_EQ(font, kTbxSystemFont);
+  EXPECT_EQ(size, 12);
+  TbxTextEditDispose(edit);
+  TbxPortSet(0);
+  TbxPortDispose(port);
 }
 
 }  // namespace

@@ -88,6 +88,14 @@ class ColumnChartTest : public ChartModelTest {
     CtSendSetValueLabels(area_, position, content, 0, none, chart);
     Refit(chart);
   }
+  // Gives the chart new category names in place of its own.
+  void SetCategories(TbxHandle chart, std::initializer_list<const char*> names) {
+    const TbxHandle fresh = Alpha(names);
+    TbxHandle old = CtChartOf(chart)->categories;
+    CtDisposeArray(area_, &old);
+    CtChartOf(chart)->categories = fresh;
+    Refit(chart);
+  }
   void PlaceLegend(TbxHandle chart, uint8_t kind, uint8_t detail) {
     CtChartOf(chart)->legend.positionKind = kind;
     CtChartOf(chart)->legend.positionDetail = detail;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "chart/draw/axes/ct_primitives.h"
 #include "chart/module/data/ct_calendar.h"
@@ -14,6 +15,7 @@
 #include "chart/module/support/ct_text.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_text_edit.h"
 
 namespace {
 
@@ -31,35 +33,13 @@ TbxFixed CentreOr(TbxFixed centre, int16_t low, int16_t high) {
 
 int16_t Round(TbxFixed f) { return int16_t(CtFixedRound(f)); }
 
-// The lines of text wrapped at limit pixels: [start, end) of each, a
-// carriage return ending a line, a line broken after its last space that
-// fits (or, without one, after its last character that fits).
-struct Wrapped {
-  int32_t start, end;
-};
-
-std::vector<Wrapped> WrapLines(const unsigned char* text, int32_t length, int16_t limit) {
-  std::vector<Wrapped> lines;
-  int32_t start = 0;
-  while (start < length) {
-    int32_t end = start, lastBreak = -1;
-    while (end < length && text[end] != '\r') {
-      if (Width(text + start, end - start + 1) > limit && end > start) break;
-      if (text[end] == ' ') lastBreak = end + 1;
-      ++end;
-    }
-    if (end < length && text[end] != '\r' && lastBreak > start) end = lastBreak;
-    lines.push_back(Wrapped{start, end});
-    start = end < length && text[end] == '\r' ? end + 1 : end;
-  }
-  return lines;
-}
-
-int16_t LineHeight(int16_t* ascent) {
-  TbxFontMetrics m{};
-  TbxFontGetMetrics(&m);
-  if (ascent != nullptr) *ascent = m.ascent;
-  return int16_t(m.ascent + m.descent + m.leading);
+// A plain text-edit record on the current port (its text settings) laid
+// out over dest with text, not drawn yet; 0 without a port.
+TbxTextEdit WrappedRecord(const TbxRect& dest, const unsigned char* text, int32_t length) {
+  TbxTextEditDrawOff notYet;
+  const TbxTextEdit edit = TbxTextEditNewPlain(dest, dest);
+  if (edit != 0) TbxTextEditSetText(edit, Chars(text), length);
+  return edit;
 }
 
 }  // namespace
@@ -151,32 +131,37 @@ void CtDrawLabelString(CtLabelTextBlock* block, const unsigned char* text, int32
 
 void CtMeasureWrappedText(int16_t widthLimit, int16_t* widest, CtArea* /*area*/, int16_t* height,
                           const unsigned char* text, int32_t length) {
-  const int16_t lineHeight = LineHeight(nullptr);
-  const std::vector<Wrapped> lines = WrapLines(text, length, std::max<int16_t>(widthLimit, 1));
-  int32_t most = 0;
-  for (const Wrapped& l : lines)
-    most = std::max<int32_t>(most, Width(text + l.start, l.end - l.start));
-  *height = int16_t(std::min<int32_t>(int32_t(lines.size()) * lineHeight, 0x7FFF));
-  if (widest != nullptr) *widest = int16_t(most + TbxStringWidth(" ", 1) / 2);
+  *height = 0;
+  if (widest != nullptr) *widest = 0;
+  const TbxTextEdit edit =
+      WrappedRecord(TbxRect{0, 0, 30000, std::max<int16_t>(widthLimit, 1)}, text, length);
+  if (edit == 0) return;
+  const int32_t lines = TbxTextEditLineCount(edit);
+  *height = int16_t(std::min<int32_t>(TbxTextEditGetHeight(lines, 1, edit), 0x7FFF));
+  if (widest != nullptr) {
+    const std::vector<int32_t> starts = TbxTextEditLineStarts(edit);
+    int32_t most = 0;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+      int32_t end = std::min(starts[k + 1], length);
+      if (end > starts[k] && text[end - 1] == '\r') --end;  // the break takes no room
+      most = std::max<int32_t>(most, Width(text + starts[k], end - starts[k]));
+    }
+    *widest = int16_t(std::min<int32_t>(most + TbxStringWidth(" ", 1) / 2, 0x7FFF));
+  }
+  TbxTextEditDispose(edit);
 }
 
 void CtDrawTextBox(CtArea* /*area*/, const unsigned char* text, int32_t length, const TbxRect& rect,
                    int16_t alignment) {
-  int16_t ascent = 0;
-  const int16_t lineHeight = LineHeight(&ascent);
-  const int16_t limit = std::max<int16_t>(int16_t(rect.right - rect.left), 1);
-  int32_t y = rect.top + ascent;
-  for (const Wrapped& l : WrapLines(text, length, limit)) {
-    int32_t end = l.end;
-    while (end > l.start && text[end - 1] == ' ') --end;  // trailing spaces take no room
-    const int16_t w = Width(text + l.start, end - l.start);
-    const int32_t x = alignment == 1    ? rect.left + (limit - w) / 2
-                      : alignment == -1 ? rect.right - w
-                                        : rect.left;
-    TbxPenMoveTo(int16_t(x), int16_t(y));
-    TbxStringDraw(Chars(text + l.start), end - l.start);
-    y += lineHeight;
+  const TbxTextEdit edit = WrappedRecord(rect, text, length);
+  if (edit == 0) return;
+  TbxTextEditSetAlign(alignment, edit);
+  {
+    // Over the chart's own background: nothing is erased first.
+    TbxTextEditEraseOff overBackground;
+    TbxTextEditUpdate(rect, edit);
   }
+  TbxTextEditDispose(edit);
 }
 
 void CtAppendPercentLabel(CtArea* /*area*/, bool lineBreak, bool parentheses, double value,

@@ -1,7 +1,8 @@
 // Column charts drawn by their proc into a raster, compared with the
 // goldens in tests/goldens/charts/ pixel for pixel: a small chart of four
 // categories and three series in every orientation, stacking and depth,
-// with value labels and with the legend at each of its positions.
+// with value labels, wrapped category labels and with the legend at each
+// of its positions.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,11 @@ TEST_F(ColumnGolden, GoldenColumnCharts) {
       {"column_legend_below", [](ColumnChartTest* t, TbxHandle c) { t->PlaceLegend(c, 2, 5); }},
       {"column_legend_right_bottom",
        [](ColumnChartTest* t, TbxHandle c) { t->PlaceLegend(c, 3, 4); }},
+      {"column_wrapped_labels",
+       [](ColumnChartTest* t, TbxHandle c) {
+         CtFlatOf(c)->axisLabels[0].orientation = 5;  // wrapped at the group's width
+         t->SetCategories(c, {"Northern region", "South coast", "East and islands", "West"});
+       }},
       {"column_turned_labels",
        [](ColumnChartTest* t, TbxHandle c) {
          CtFlatOf(c)->axisTitles[1].block.orientation = 3;  // reads upward

@@ -4,6 +4,7 @@
 // legend's measure, percentages and the label checks of a type change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -328,6 +329,104 @@ TEST_F(ColumnChart, LegendPercentagesAndLabelChecks) {
     CtCallChartProc(area_, kCtMsgCheckType, 0, nullptr, chart);
     EXPECT_EQ(CtFlatOf(chart)->valueLabelPos, to) << from;
   }
+}
+
+// Wrapped text is measured by the text-edit record's own layout: a line
+// per carriage return, a long line broken after its last space that fits
+// (or, without one, after its last character that fits), the height of
+// all lines and the widest line plus half a space.
+TEST_F(ColumnChart, WrappedTextTakesTheLinesOfTheTextEditRecord) {
+  TbxPortSet(NewPort());
+  TbxTextFont(1);
+  TbxTextSize(9);
+  TbxFontMetrics m{};
+  TbxFontGetMetrics(&m);
+  const int16_t line = int16_t(m.ascent + m.descent + m.leading);
+  const int16_t halfSpace = int16_t(TbxStringWidth(" ", 1) / 2);
+  auto width = [](const char* t) { return TbxStringWidth(t, int32_t(std::strlen(t))); };
+  struct Row {
+    const char* text;
+    int16_t limit;
+    std::vector<const char*> lines;  // each as measured (a break's space kept)
+  };
+  const Row rows[] = {
+      {"North", 200, {"North"}},
+      {"North and south", 200, {"North and south"}},
+      {"Northern region", 60, {"Northern ", "region"}},
+      {"12\r(50%)", 200, {"12", "(50%)"}},
+      {"Mediterranean", 30, {}},  // one word: broken between characters
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto* text = reinterpret_cast<const unsigned char*>(row.text);
+    int16_t widest = 0, height = 0;
+    CtMeasureWrappedText(row.limit, &widest, area_, &height, text, int32_t(std::strlen(row.text)));
+    if (row.lines.empty()) {
+      EXPECT_GE(height, 3 * line);
+      EXPECT_LE(widest, row.limit + halfSpace);
+      continue;
+    }
+    EXPECT_EQ(height, int16_t(row.lines.size()) * line);
+    int16_t most = 0;
+    for (const char* l : row.lines) most = std::max(most, width(l));
+    EXPECT_EQ(widest, most + halfSpace);
+  }
+}
+
+// A wrapped label (orientation 5) wider than its limit takes two lines
+// and is drawn over what lies beneath it in the label's colour, leaving the
+// port's colour and pen to the drawing that follows; one narrower than the
+// limit keeps one line.
+TEST_F(ColumnChart, AWrappedLabelIsDrawnOverItsBackgroundInItsColour) {
+  const TbxPort port = NewPort();
+  TbxPortSet(port);
+  TbxTextFont(1);
+  TbxTextSize(9);
+  TbxFontMetrics m{};
+  TbxFontGetMetrics(&m);
+  const int16_t line = int16_t(m.ascent + m.descent + m.leading);
+  CtLabelBlock style{};
+  style.orientation = kCtOrientWrapped;
+  CtLabelTextBlock b{};
+  b.area = area_;
+  b.style = &style;
+  b.reference = TbxRect{20, 20, 80, 120};
+  b.centreH = TbxFixed(70) << 16;
+  b.centreV = kCtNoCentre;
+  b.ascent = m.ascent;
+  b.lineHeight = line;
+  const unsigned char narrow[] = "West";
+  b.widthLimit = 60;
+  CtDrawLabelString(&b, narrow, 4);
+  EXPECT_EQ(b.out.bottom - b.out.top, line);
+  EXPECT_EQ(b.out.right - b.out.left, TbxStringWidth("West", 4));
+
+  // Drawn on a grey band, in blue.
+  const TbxColor48 grey{0xC000, 0xC000, 0xC000}, blue{0, 0, 0xFFFF};
+  TbxRGBForeColor(grey);
+  TbxRectPaint(TbxRect{20, 0, 80, 140});
+  TbxRGBForeColor(blue);
+  const unsigned char wide[] = "Northern region";
+  b.draw = true;
+  CtDrawLabelString(&b, wide, 15);
+  EXPECT_EQ(b.out.bottom - b.out.top, 2 * line);
+  EXPECT_EQ(b.out.top, 20);
+  EXPECT_EQ(TbxPortForeColor().rgb.blue, 0xFFFF) << "the colour stays the caller's";
+  EXPECT_EQ(TbxPortForeColor().rgb.red, 0);
+  const TbxRaster* r = TbxPortRaster(port);
+  int32_t blueInk = 0, white = 0, inkBelowFirstLine = 0;
+  for (int32_t y = b.out.top; y < b.out.bottom; ++y)
+    for (int32_t x = b.out.left; x < b.out.right; ++x) {
+      const uint32_t c = r->At(x, y) & 0xFFFFFF;
+      if (c == 0x0000FF) {
+        ++blueInk;
+        if (y >= b.out.top + line) ++inkBelowFirstLine;
+      }
+      if (c == 0xFFFFFF) ++white;
+    }
+  EXPECT_GT(blueInk, 20);
+  EXPECT_GT(inkBelowFirstLine, 5) << "the second line";
+  EXPECT_EQ(white, 0) << "the band beneath is not erased";
 }
 
 TEST_F(ColumnChart, TurnedTextTakesALineHeightAcrossAndItsWidthAlong) {
