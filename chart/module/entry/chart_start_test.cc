@@ -408,6 +408,54 @@ TEST(ChartStart, AMethodMakesThreeDimensionalAndPolarCharts) {
   RemoveChartModule();
 }
 
+// A method gives a column chart value labels of its value and percentage
+// (routine 109): each label is a text box of two lines, the value above
+// the percentage, centred over its bar in the chart's picture.
+TEST(ChartStart, AMethodsValueLabelsShowTwoLinesOverTheirBars) {
+  OpenProgramResources();
+  InstallChartModule();
+  int32_t area = 0;
+  void* none[] = {nullptr};
+  NeighbourChartMain(10, none, TbxHandle{}, &area);
+  ASSERT_NE(area, 0);
+  ValueCell categories = Strings({"North", "South", "East"});
+  ValueCell names = Strings({"2025", "2026"});
+  ValueCell values = Reals({12, 30, 22, 25, 18, 35});
+  int32_t reference = area;
+  int16_t type = 2, placement = 1;
+  void* params[] = {&reference, &type, &placement, &categories, &names, &values, nullptr};
+  int32_t id = 0, code = -1;
+  NeighbourChartMain(27, params, TbxHandle{}, &id);
+  ASSERT_GT(id, 0);
+  int32_t object = id;
+  int16_t position = 1, content = 4, orientation = 0;  // above; value and percentage
+  unsigned char format[256] = {0};
+  void* labels[] = {&reference, &object, &position, &content, &orientation, format, nullptr};
+  NeighbourChartMain(109, labels, TbxHandle{}, &code);
+  EXPECT_EQ(code, 0);
+  int32_t which = -3;
+  void* pictureParams[] = {&reference, &which, nullptr};
+  int32_t picture = 0;
+  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+  ASSERT_NE(picture, 0);
+  const TbxHandle h{uint32_t(picture)};
+  TbxRect frame{};
+  ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
+  const TbxPort saved = TbxPortGet();
+  const TbxPort port = TbxPortNew(
+      TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
+  TbxPortSet(port);
+  TbxPictureDraw(h, TbxPortRect());
+  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/method_value_labels"));
+  TbxPortSet(saved);
+  TbxPortDispose(port);
+  TbxHandleDispose(h);
+  ValueClear(&categories);
+  ValueClear(&names);
+  ValueClear(&values);
+  RemoveChartModule();
+}
+
 // A method makes a chart of each flat type of its arrays through the
 // program's start-up and host, and shows its picture.
 TEST(ChartStart, AMethodMakesAChartOfEachFlatType) {
