@@ -15,6 +15,7 @@
 #include "chart/module/document/ct_publications.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_area_events.h"
+#include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/host/ct_host_services.h"
 #include "chart/module/routines/ct_errors.h"
 #include "chart/module/support/ct_memory.h"
@@ -186,7 +187,9 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
       return e;
     }
     if (objects && objects == area->objectList) {
+      // The document came with its settings: its view is laid out anew.
       SettleLoadedDocument(area);
+      CtApplyLoadedLayout(area);
       return 0;
     }
     if (objects && CtListCount(objects) > 0) {
@@ -209,6 +212,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
       }
       CtDisposeHandle(objects);
       SettleLoadedDocument(area);
+      if (replace) CtApplyLoadedLayout(area);
       return 0;
     }
     CtDisposeList(area, &objects);
@@ -220,6 +224,7 @@ int16_t CtLoadFromPicture(CtArea* area, bool replace, TbxHandle picture) {
   if (replace) ResetDocument(area);
   const int16_t e = AddToDocument(area, object);
   if (e == 0) SettleLoadedDocument(area);
+  if (e == 0 && replace) CtApplyLoadedLayout(area);
   return e;
 }
 

@@ -48,7 +48,8 @@ void HideEverything(CtViewLayout& l) {
 }
 
 // Opens the file at path into the area, with the host window current and
-// drawing clipped away; true when it was read.
+// drawing clipped away, and lays its view out without invalidating; true
+// when it was read.
 bool OpenFileInto(CtArea* area, const uint8_t* path) {
   const std::string text(reinterpret_cast<const char*>(path + 1), path[0]);
   TbxFileSpec fileSpec;
@@ -64,6 +65,7 @@ bool OpenFileInto(CtArea* area, const uint8_t* path) {
   TbxPortSetClip(clip);
   if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
   if (code != 0) return false;
+  CtApplyLoadedLayout(area);
   CtReloadChartSources(area, area->objectList);
   return true;
 }
@@ -89,6 +91,7 @@ bool LoadFromHostStore(CtArea* area) {
   const int16_t code = CtReadDocument(area, document, 0);
   CtDisposeHandle(document);
   if (code != 0) return false;
+  CtApplyLoadedLayout(area);
   CtReloadChartSources(area, area->objectList);
   return true;
 }

@@ -9,13 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "chart/module/document/ct_area_store.h"
 #include "chart/module/document/ct_doc_object.h"
+#include "chart/module/document/ct_invalidation_suppression.h"
+#include "chart/module/editor/ct_scrolling.h"
 #include "chart/testing/chart_area_fixture.h"
+#include "platform/tbx_controls.h"
+#include "platform/tbx_dispatch.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_picture.h"
 
 namespace {
+
+// Every invalidation that reaches the platform, counted.
+int gInvalidations = 0;
+void CountRect(const TbxRect*) { ++gInvalidations; }
+void CountRegion(const TbxRegion*) { ++gInvalidations; }
 
 struct Field {
   const char* name;
@@ -121,6 +131,60 @@ TEST_F(AreaDisplay, AFieldPictureWithoutADocumentBecomesOnePictureObject) {
   EXPECT_EQ(Area()->docDirty, 1);
   Send(kCtEventAreaClosing);
   TbxHandleDispose(drawn);
+}
+
+TEST_F(AreaDisplay, AReloadWithSettingsLaysTheViewOutWithoutInvalidatingIt) {
+  fields_ = {{"Sales_", 3}};
+  ASSERT_NE(MakeArea(), nullptr);
+  for (int i = 0; i < 5; ++i) Draw();
+  // The document is stored scrolled down, then the view goes back up.
+  const int16_t top = TbxControlGetValue(Area()->vScroll);
+  CtScrollBy(Area(), 0, 80);
+  const int16_t stored = TbxControlGetValue(Area()->vScroll);
+  ASSERT_NE(stored, top) << "the document is taller than the area";
+  TbxHandle picture{};
+  ASSERT_EQ(CtPictureWithDocument(Area(), Area()->objectList, kCtStoreData, true, &picture), 0);
+  TbxHandleSetSize(picture, TbxHandleGetSize(picture) + 6);
+  picture_ = picture;
+  CtScrollBy(Area(), 0, -80);
+  ASSERT_EQ(TbxControlGetValue(Area()->vScroll), top);
+  // The host reports another record: the area reloads from the field.
+  const auto rect = reinterpret_cast<TbxDispatchRoutine>(&CountRect);
+  const auto region = reinterpret_cast<TbxDispatchRoutine>(&CountRegion);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, rect);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRgn, region);
+  gInvalidations = 0;
+  Send(6, 0, 2);
+  EXPECT_EQ(gInvalidations, 0) << "the area is redrawn at once, not asked for piece by piece";
+  EXPECT_EQ(TbxDispatchEntryGet(kTbxToolboxEntry, kTbxTrapInvalRect), rect);
+  EXPECT_EQ(TbxDispatchEntryGet(kTbxToolboxEntry, kTbxTrapInvalRgn), region);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, nullptr);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRgn, nullptr);
+  EXPECT_EQ(CtListCount(Area()->objectList), 5);
+  EXPECT_EQ(TbxControlGetValue(Area()->vScroll), stored) << "the view follows the loaded document";
+  Send(kCtEventAreaClosing);
+  TbxHandleDispose(picture);
+}
+
+TEST_F(AreaDisplay, SuppressedInvalidationNestsAndComesBack) {
+  ASSERT_NE(MakeArea(), nullptr);
+  const TbxDispatchRoutine own = TbxDispatchEntryGet(kTbxToolboxEntry, kTbxTrapInvalRect);
+  const auto rect = reinterpret_cast<TbxDispatchRoutine>(&CountRect);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, rect);
+  gInvalidations = 0;
+  CtSavedInvalidation outer, inner;
+  CtSuppressInvalidation(Area(), &outer);
+  CtSuppressInvalidation(Area(), &inner);
+  TbxInvalRect(TbxRect{0, 0, 10, 10});
+  CtRestoreInvalidation(Area(), inner);
+  TbxInvalRect(TbxRect{0, 0, 10, 10});
+  EXPECT_EQ(gInvalidations, 0);
+  CtRestoreInvalidation(Area(), outer);
+  TbxInvalRect(TbxRect{0, 0, 10, 10});
+  EXPECT_EQ(gInvalidations, 1);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, nullptr);
+  EXPECT_EQ(TbxDispatchEntryGet(kTbxToolboxEntry, kTbxTrapInvalRect), own);
+  Send(kCtEventAreaClosing);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/document/ct_invalidation_suppression.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "platform/tbx_controls.h"
+#include "platform/tbx_ports.h"
+#include "platform/tbx_regions.h"
 
 namespace {
 
@@ -236,6 +239,21 @@ void CtApplyLayout(CtArea* area) {
   CtShowZoomBox(area, l.zoomBoxShown != 0);
   CtShowScrollBars(area, l.hBarShown != 0 || l.vBarShown != 0);
   CtRelayout(area);
+}
+
+void CtApplyLoadedLayout(CtArea* area) {
+  if (area->kind == kCtAreaRoutine || area->hostWindow == 0 || !TbxPortExists(area->hostWindow))
+    return;
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(area->hostWindow);
+  const TbxRegion clip = TbxPortGetClip();
+  CtSavedInvalidation entries;
+  CtSuppressInvalidation(area, &entries);
+  CtPrepareAreaPort(area);
+  CtApplyLayout(area);
+  CtRestoreInvalidation(area, entries);
+  TbxPortSetClip(clip);
+  if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
 }
 
 void CtLayoutMenu(CtArea* area, int16_t item) {

@@ -47,6 +47,11 @@ void CtShowZoomBox(CtArea* area, bool shown);
 void CtRelayout(CtArea* area);
 // Every visibility flag applied again, then CtRelayout.
 void CtApplyLayout(CtArea* area);
+// CtApplyLayout for a document just loaded into the area, in the area's
+// port and with invalidation suppressed: the caller redraws the area once,
+// instead of every decoration and the content asking for their own update.
+// Nothing for an area of a routine or one without a window.
+void CtApplyLoadedLayout(CtArea* area);
 // Layout menu (18): 1 menu strip, 2 tool strip, 3 chart button, 4 scroll
 // bars, 5 rulers; each toggles.
 void CtLayoutMenu(CtArea* area, int16_t item);
