@@ -140,9 +140,12 @@ void FillCommand(CtArea* area, int16_t attrType, uint16_t mask, uint32_t flag,
       area, attrType, mask,
       [&](CtArea*, TbxHandle o) -> uint32_t {
         if (CtObjectKindOf(o) == kCtBitmap) {
-          // A bitmap keeps only a colour of its own.
-          if (flag != kFlagFillColor) return 0;
-          CtStore(Bytes(o), kCtBitmapColor, value.color);
+          // A bitmap keeps a colour and an intensity (its copy value) of
+          // its own, and no pattern.
+          if (flag == kFlagFillColor) CtStore(Bytes(o), kCtBitmapColor, value.color);
+          else if (flag == kFlagFillIntensity)
+            CtStore<int16_t>(Bytes(o), kCtBitmapTransparency, CtStyleIntensity(value));
+          else return 0;
           return flag;
         }
         CtFillStyle s = CtLoad<CtFillStyle>(Bytes(o), kCtShapeFill);
@@ -280,7 +283,7 @@ void CtCmdArrows(CtArea* area, uint8_t ends) {
 
 void CtCmdFillIntensity(CtArea* area, int16_t intensity) {
   const CtFillStyle value = CtSolidFill(0, intensity);
-  FillCommand(area, kCtAttrFillPattern, kShapeFill, kFlagFillIntensity, value,
+  FillCommand(area, kCtAttrFillPattern, kFillKinds, kFlagFillIntensity, value,
               [&](CtFillStyle* s) { *s = CtSolidFill(s->color, intensity); });
 }
 

@@ -57,6 +57,34 @@ TEST_F(AttributeCommandTest, ALineWidthOnARectangleAndAPictureChangesTheRectangl
   EXPECT_EQ(Width(rect), 256);
 }
 
+TEST_F(AttributeCommandTest, AFillIntensityOnABitmapAndARectangleUndoesBoth) {
+  // A bitmap has no fill kind in its record: it is always solid, and its
+  // copy value is the intensity that undo has to give back.
+  const TbxHandle rect = Square(10);
+  TbxHandle bitmap = CtNewObject(area_, kCtBitmap);
+  CtObjectOf(bitmap)->bounds = CtObjectOf(rect)->bounds;
+  Add(bitmap);
+  CtStore<int16_t>(CtHandleData(bitmap), kCtBitmapTransparency, 0);
+  CtStore(CtHandleData(rect), kCtShapeFill, CtSolidFill(0, 2500));
+  const auto intensity = [](TbxHandle o, int32_t at) {
+    return at == kCtShapeFill ? CtStyleIntensity(CtLoad<CtFillStyle>(CtHandleData(o), at))
+                              : CtLoad<int16_t>(CtHandleData(o), at);
+  };
+  Select({rect, bitmap});
+  CtCmdFillIntensity(area_, 7500);
+  EXPECT_EQ(intensity(rect, kCtShapeFill), 7500);
+  EXPECT_EQ(intensity(bitmap, kCtBitmapTransparency), 7500);
+  EXPECT_EQ(area_->editor.undo.kind, kCtUndoAttributes);
+  CtUndo(area_);
+  EXPECT_EQ(intensity(rect, kCtShapeFill), 2500);
+  EXPECT_EQ(intensity(bitmap, kCtBitmapTransparency), 0) << "the bitmap's copy value came back";
+  CtUndo(area_);  // redo
+  EXPECT_EQ(intensity(bitmap, kCtBitmapTransparency), 7500);
+  // A pattern does not reach a bitmap.
+  CtCmdFillPattern(area_, 2, 3);
+  EXPECT_EQ(intensity(bitmap, kCtBitmapTransparency), 7500);
+}
+
 TEST_F(AttributeCommandTest, AFillColourOnAChartsSelectedLegendRecordsKind15) {
   TbxHandle object{};
   ASSERT_EQ(CtNewChartObject(area_, {0, 0, -1, 1}, Chart(), &object), 0);

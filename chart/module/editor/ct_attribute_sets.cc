@@ -66,6 +66,26 @@ void SwapBytes(TbxHandle object, int32_t offset, uint8_t* value, size_t size) {
   std::memcpy(value, old, size);
 }
 
+// A bitmap's fill as an entry keeps it: the record has no fill kind of its
+// own (a bitmap is always filled solid, kind 1) and its 16-bit copy value
+// is the intensity.
+CtFillStyle BitmapFill(TbxHandle bitmap) {
+  CtFillStyle f{};
+  f.kind = 1;
+  if (CtHandleSize(bitmap) >= kCtBitmapTransparency + 2)
+    CtSetStyleIntensity(&f, CtLoad<int16_t>(Bytes(bitmap), kCtBitmapTransparency));
+  return f;
+}
+
+void SwapBitmapFill(TbxHandle bitmap, uint8_t* value) {
+  if (CtHandleSize(bitmap) < kCtBitmapTransparency + 2) return;
+  CtFillStyle taken{};
+  std::memcpy(&taken, value, sizeof taken);
+  const CtFillStyle old = BitmapFill(bitmap);
+  CtStore<int16_t>(Bytes(bitmap), kCtBitmapTransparency, CtStyleIntensity(taken));
+  std::memcpy(value, &old, sizeof old);
+}
+
 // The object takes the value and the value receives the object's former
 // one; false when the type does not apply to the object.
 bool SwapValue(CtArea* area, int16_t type, TbxHandle object, uint8_t* value) {
@@ -73,6 +93,10 @@ bool SwapValue(CtArea* area, int16_t type, TbxHandle object, uint8_t* value) {
   const int32_t line = LineOffset(kind), fill = FillOffset(kind);
   switch (type) {
     case kCtAttrFillPattern:
+      if (kind == kCtBitmap) {
+        SwapBitmapFill(object, value);
+        return true;
+      }
       if (fill < 0) return false;
       SwapBytes(object, fill, value, sizeof(CtFillStyle));
       return true;
@@ -241,7 +265,12 @@ void CtGetAttributeValue(CtArea* area, int16_t type, TbxHandle object, uint8_t* 
   const uint8_t* b = Bytes(object);
   switch (type) {
     case kCtAttrFillPattern:
-      if (fill >= 0) std::memcpy(value, b + fill, sizeof(CtFillStyle));
+      if (kind == kCtBitmap) {
+        const CtFillStyle f = BitmapFill(object);
+        std::memcpy(value, &f, sizeof f);
+      } else if (fill >= 0) {
+        std::memcpy(value, b + fill, sizeof(CtFillStyle));
+      }
       break;
     case kCtAttrFillColor:
       if (kind == kCtBitmap) std::memcpy(value, b + kCtBitmapColor, 4);
