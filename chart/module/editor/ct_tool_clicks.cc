@@ -17,6 +17,7 @@
 #include "chart/module/editor/ct_track_scroll.h"
 #include "chart/module/editor/ct_tracking.h"
 #include "chart/module/editor/ct_undo.h"
+#include "chart/module/editor/ct_window_parts.h"
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
@@ -156,12 +157,7 @@ void CtMouseDown(CtArea* area, const TbxEvent& event) {
     case kTbxInGrow:
       if (!document) return;
       if (area->layout.barsShown) {
-        const TbxRect limits{100, 150, 32000, 32000};
-        const int32_t size = TbxWindowGrow(window, event.where, limits);
-        if (size != 0) {
-          TbxWindowSize(window, int16_t(size & 0xFFFF), int16_t(size >> 16), true);
-          CtInvalidateContent(area);
-        }
+        CtGrowWindow(window, area, event.where);
         return;
       }
       // Without scroll bars the size box is part of the content.
@@ -170,25 +166,14 @@ void CtMouseDown(CtArea* area, const TbxEvent& event) {
       CtNoteClick(area, event.when, event.where);
       CtClickContent(window, area, event.where);
       return;
-    case kTbxInDrag: {
-      TbxRect desk = area->editor.windowRect;
-      TbxDeviceGetInfo(TbxDeviceGetMain(), &desk, nullptr);
-      desk = TbxRect{int16_t(desk.top + 4), int16_t(desk.left + 4), int16_t(desk.bottom - 4),
-                     int16_t(desk.right - 4)};
-      TbxWindowDrag(window, event.where, desk);
-      return;
-    }
+    case kTbxInDrag: CtDragWindow(area, event.where, window); return;
     case kTbxInGoAway:
-      // Ends the chart window's loop, which closes it.
-      if (TbxWindowTrackGoAway(window, event.where) && document && gCtGlobals != nullptr)
-        gCtGlobals->loopFlag = 0;
+      if (TbxWindowTrackGoAway(window, event.where)) CtCloseBoxClick(window, area);
       return;
     case kTbxInZoomIn:
     case kTbxInZoomOut:
-      if (TbxWindowTrackBox(window, event.where, part) && document) {
-        TbxWindowZoom(window, part, false);
-        CtInvalidateContent(area);
-      }
+      if (TbxWindowTrackBox(window, event.where, part) && document)
+        CtZoomWindow(window, part, area);
       return;
     default: return;
   }

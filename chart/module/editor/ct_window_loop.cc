@@ -10,6 +10,7 @@
 #include "chart/module/editor/ct_key_handler.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/editor/ct_view_layout.h"
+#include "chart/module/editor/ct_window_parts.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "chart/module/host/ct_host_services.h"
 #include "platform/tbx_controls.h"
@@ -52,8 +53,9 @@ void CheckClipboard(CtArea* area) {
   g->moduleClipboard.changeCount = now;
 }
 
-// A press in the chart window: the menu bar, the close box, dragging, or
-// the area (strip, scroll bars, content).
+// A press in the chart window: the menu bar, the window's frame parts
+// (close, drag, zoom and size boxes), or the area (strip, scroll bars,
+// content).
 void MouseDown(CtEventRecord* e, CtArea* area) {
   TbxWindow window = 0;
   const int16_t part = TbxWindowFind(e->where, &window);
@@ -68,17 +70,25 @@ void MouseDown(CtEventRecord* e, CtArea* area) {
     return;
   }
   if (window != area->layout.editWindow) return;
-  if (part == kTbxInGoAway) {
-    area->editRequested = 0;
-    return;
+  switch (part) {
+    case kTbxInGoAway:
+      if (TbxWindowTrackGoAway(window, e->where)) CtCloseBoxClick(window, area);
+      return;
+    case kTbxInDrag: CtDragWindow(area, e->where, window); return;
+    case kTbxInZoomIn:
+    case kTbxInZoomOut:
+      if (TbxWindowTrackBox(window, e->where, part)) CtZoomWindow(window, part, area);
+      return;
+    case kTbxInGrow:
+      if (area->layout.barsShown) {
+        CtGrowWindow(window, area, e->where);
+        return;
+      }
+      // Without scroll bars the size box is part of the content.
+      break;
+    case kTbxInContent: break;
+    default: return;
   }
-  if (part == kTbxInDrag) {
-    TbxWindowDrag(window, e->where, gCtGlobals->screenBounds);
-    return;
-  }
-  // Without scroll bars the size box is part of the content.
-  const bool growAsContent = part == kTbxInGrow && !area->layout.barsShown;
-  if (part != kTbxInContent && !growAsContent) return;
   TbxPoint local = e->where;
   const TbxPort saved = TbxPortGet();
   TbxPortSet(area->hostWindow);
