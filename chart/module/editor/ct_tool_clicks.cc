@@ -10,6 +10,7 @@
 #include "chart/module/document/ct_object_lookup.h"
 #include "chart/module/document/ct_selection.h"
 #include "chart/module/document/ct_text_objects.h"
+#include "chart/module/editor/ct_command_dispatch.h"
 #include "chart/module/editor/ct_context_menu.h"
 #include "chart/module/editor/ct_edited_text.h"
 #include "chart/module/editor/ct_rulers.h"
@@ -21,6 +22,7 @@
 #include "chart/module/support/ct_memory.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_input.h"
+#include "platform/tbx_menus.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_text_edit.h"
 #include "platform/tbx_time.h"
@@ -147,8 +149,10 @@ void CtMouseDown(CtArea* area, const TbxEvent& event) {
   TbxWindow window = 0;
   const int16_t part = TbxWindowFind(event.where, &window);
   if (part == kTbxInMenuBar) {
-    // The menu bar's commands belong to the menu dispatch.
     if (gCtGlobals != nullptr) gCtGlobals->commandOrigin = kCtOriginMenu;
+    const int32_t chosen = TbxMenuSelect(event.where);
+    if ((chosen & 0xFFFF) != 0) CtDoMenuSelection(area, chosen);
+    TbxMenuHighlight(0);
     return;
   }
   if (part == kTbxInSysWindow || !IsAreaWindow(area, window)) return;
@@ -191,9 +195,14 @@ void CtClickContent(TbxWindow window, CtArea* area, TbxPoint where) {
     TbxWindowSelect(TbxNativeWindow(window));
     return;
   }
+  // The click in the window's own coordinates: a scroll bar's, or the
+  // area's.
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(TbxWindowGetPort(window));
   TbxPoint local = where;
   TbxPointGlobalToLocal(&local);
-  CtClickInArea(area, local);
+  if (!CtClickControl(area, window, local)) CtClickInArea(area, local);
+  if (saved == 0 || TbxPortExists(saved)) TbxPortSet(saved);
 }
 
 // ---- Clicks in the drawing area ------------------------------------------------

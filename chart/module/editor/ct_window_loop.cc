@@ -8,9 +8,9 @@
 #include "chart/module/editor/ct_area_events.h"
 #include "chart/module/editor/ct_editor_services.h"
 #include "chart/module/editor/ct_key_handler.h"
+#include "chart/module/editor/ct_tool_clicks.h"
 #include "chart/module/editor/ct_undo.h"
 #include "chart/module/editor/ct_view_layout.h"
-#include "chart/module/editor/ct_window_parts.h"
 #include "chart/module/editor/ct_zoom.h"
 #include "chart/module/host/ct_host_services.h"
 #include "platform/tbx_controls.h"
@@ -51,50 +51,6 @@ void CheckClipboard(CtArea* area) {
   if (now == g->moduleClipboard.changeCount) return;
   CtForgetClipboard(area);
   g->moduleClipboard.changeCount = now;
-}
-
-// A press in the chart window: the menu bar, the window's frame parts
-// (close, drag, zoom and size boxes), or the area (strip, scroll bars,
-// content).
-void MouseDown(CtEventRecord* e, CtArea* area) {
-  TbxWindow window = 0;
-  const int16_t part = TbxWindowFind(e->where, &window);
-  if (part == kTbxInMenuBar) {
-    gCtGlobals->commandOrigin = kCtOriginMenu;
-    const int32_t chosen = TbxMenuSelect(e->where);
-    const int16_t id = int16_t(chosen >> 16), item = int16_t(chosen & 0xFFFF);
-    if (id >= kCtFirstMenuId && id < kCtFirstMenuId + kCtMenuCount && item != 0 &&
-        CtEditor().menu_command != nullptr)
-      CtEditor().menu_command(area, int16_t(id - kCtFirstMenuId + 1), item);
-    TbxMenuHighlight(0);
-    return;
-  }
-  if (window != area->layout.editWindow) return;
-  switch (part) {
-    case kTbxInGoAway:
-      if (TbxWindowTrackGoAway(window, e->where)) CtCloseBoxClick(window, area);
-      return;
-    case kTbxInDrag: CtDragWindow(area, e->where, window); return;
-    case kTbxInZoomIn:
-    case kTbxInZoomOut:
-      if (TbxWindowTrackBox(window, e->where, part)) CtZoomWindow(window, part, area);
-      return;
-    case kTbxInGrow:
-      if (area->layout.barsShown) {
-        CtGrowWindow(window, area, e->where);
-        return;
-      }
-      // Without scroll bars the size box is part of the content.
-      break;
-    case kTbxInContent: break;
-    default: return;
-  }
-  TbxPoint local = e->where;
-  const TbxPort saved = TbxPortGet();
-  TbxPortSet(area->hostWindow);
-  TbxPointGlobalToLocal(&local);
-  CtAreaClick(area, local, e->modifiers, false);
-  TbxPortSet(saved);
 }
 
 void Update(CtEventRecord* e, CtArea* area) {
@@ -178,7 +134,12 @@ void CtWindowEventLoop(CtArea* area) {
 void CtDispatchToolboxEvent(CtEventRecord* e, CtArea* area) {
   switch (e->what) {
     case 0: CtAreaIdle(area); break;
-    case 1: MouseDown(e, area); break;
+    case 1: {
+      const TbxEvent down{uint16_t(e->what), uint32_t(e->message), uint32_t(e->when), e->where,
+                          uint16_t(e->modifiers)};
+      CtMouseDown(area, down);
+      break;
+    }
     case 3:
     case 5: CtAreaKeyDown(area, e->message, e->modifiers); break;
     case 6: Update(e, area); break;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "chart/module/editor/ct_area_frame.h"
+#include "chart/module/editor/ct_scrolling.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/editor/ct_view_state.h"
+#include "platform/tbx_controls.h"
 #include "platform/tbx_dispatch.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_ports.h"
@@ -116,6 +118,18 @@ void CtZoomWindow(TbxWindow window, int16_t part, CtArea* area) {
   TbxInvalRect(TbxPortRect());
   TbxWindowZoom(window, part, false);
   TakeNewPortRect(area);
+}
+
+bool CtClickControl(CtArea* area, TbxWindow /*window*/, TbxPoint portPoint) {
+  if (!area->layout.hBarShown && !area->layout.vBarShown) return false;
+  for (uint32_t bar : {area->hScroll, area->vScroll}) {
+    if (bar == 0 || !TbxControlIsVisible(bar)) continue;
+    if (const int16_t part = TbxControlTestPart(bar, portPoint); part != 0) {
+      CtClickScrollBar(area, bar, part, portPoint);
+      return true;
+    }
+  }
+  return false;
 }
 
 void CtCloseBoxClick(TbxWindow window, CtArea* area) {

@@ -31,6 +31,9 @@ void CtGrowWindow(TbxWindow window, CtArea* area, TbxPoint where);
 // user's (kTbxInZoomIn): the port erased and invalidated, the area's
 // rectangles taken to the new port rectangle, the window laid out again.
 void CtZoomWindow(TbxWindow window, int16_t part, CtArea* area);
+// A press at a port point of the window in one of the area's shown
+// scroll bars scrolls by it; false when neither bar has the point.
+bool CtClickControl(CtArea* area, TbxWindow window, TbxPoint portPoint);
 // The close box was released inside: a chart window's session ends (its
 // loop stops and closes the window).
 void CtCloseBoxClick(TbxWindow window, CtArea* area);
