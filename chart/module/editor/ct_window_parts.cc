@@ -69,7 +69,8 @@ TbxPoint CtMinimumWindowSize(const CtArea* area) {
   const bool band = CtBandShown(area);
   if (band) {
     int32_t right = 0;
-    if (l.chartButtonShown) right = std::max<int32_t>(right, l.chartButton.right - area->frame.left);
+    if (l.chartButtonShown)
+      right = std::max<int32_t>(right, l.chartButton.right - area->frame.left);
     if (l.toolStripShown)
       for (const TbxRect& b : l.toolButtons)
         right = std::max<int32_t>(right, b.right - area->frame.left);
@@ -102,7 +103,8 @@ void CtDragWindow(CtArea* /*area*/, TbxPoint where, TbxWindow window) {
 void CtGrowWindow(TbxWindow window, CtArea* area, TbxPoint where) {
   const TbxPoint least = CtMinimumWindowSize(area);
   const TbxRect desk = CtDesktopBounds();
-  const TbxRect limits{least.v, least.h, std::max<int16_t>(least.v, int16_t(desk.bottom - desk.top)),
+  const TbxRect limits{least.v, least.h,
+                       std::max<int16_t>(least.v, int16_t(desk.bottom - desk.top)),
                        std::max<int16_t>(least.h, int16_t(desk.right - desk.left))};
   const int32_t size = TbxWindowGrow(window, where, limits);
   if (size == 0) return;
