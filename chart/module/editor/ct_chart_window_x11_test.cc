@@ -11,6 +11,7 @@
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/module/editor/ct_window_parts.h"
 #include "chart/testing/chart_area_fixture.h"
+#include "chart/testing/window_part_points.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_windows.h"
 #include "tests/x11_session.h"
@@ -58,17 +59,6 @@ TEST_F(ChartWindowOnX11, APersonScrollsTheChartWindow) {
   EXPECT_EQ(Area()->kind, kCtAreaForm);
 }
 
-// A global point of the window where the platform finds part.
-TbxPoint PointOf(TbxWindow window, int16_t part) {
-  const TbxRect s = TbxWindowStructureRect(window);
-  for (int16_t v = s.top; v < s.bottom; ++v)
-    for (int16_t h = s.left; h < s.right; ++h) {
-      TbxWindow hit = 0;
-      if (TbxWindowFind(TbxPoint{v, h}, &hit) == part && hit == window) return TbxPoint{v, h};
-    }
-  return TbxPoint{-1, -1};
-}
-
 TEST_F(ChartWindowOnX11, APersonShrinksTheChartWindowToItsMinimumAndClosesIt) {
   ASSERT_NE(MakeArea(), nullptr);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -88,7 +78,8 @@ TEST_F(ChartWindowOnX11, APersonShrinksTheChartWindowToItsMinimumAndClosesIt) {
       acted = true;
       least = CtMinimumWindowSize(Area());
       const TbxRect c = TbxWindowContentRect(window);
-      const TbxPoint grow = PointOf(window, kTbxInGrow), close = PointOf(window, kTbxInGoAway);
+      const TbxPoint grow = WindowPartPoint(window, kTbxInGrow),
+                     close = WindowPartPoint(window, kTbxInGoAway);
       ASSERT_GE(grow.h, 0);
       ASSERT_GE(close.h, 0);
       const auto to = [&](TbxPoint p) {

@@ -3,8 +3,9 @@
 // the program starts them: in the chart window of a form's area, the
 // chart-type box opens the graph creation assistant, which makes a chart of
 // the clipboard's table; the person drags the chart, undoes the move with
-// the Edit menu's Undo and saves the document into a file with the File
-// menu's Save.
+// the Edit menu's Undo, saves the document into a file with the File
+// menu's Save, drags the window's size box far up and left (the window
+// stops at what its layout needs) and closes the window with its close box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,10 +19,12 @@
 #include "chart/module/document/ct_area.h"
 #include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_geometry.h"
+#include "chart/module/editor/ct_window_parts.h"
 #include "chart/module/entry/chart_start.h"
 #include "chart/module/entry/ct_area_event.h"
 #include "chart/module/entry/ct_event_record.h"
 #include "chart/module/host/ct_call_host.h"
+#include "chart/testing/window_part_points.h"
 #include "commands/host/plugin_callback.h"
 #include "forms/start/forms_start.h"
 #include "language/dialogs/dialog_window_test_support.h"
@@ -49,6 +52,8 @@ struct Session {
   CtLongRect made{}, moved{};
   fs::path file;
   bool madeChart = false, movedChart = false, undone = false, saved = false;
+  bool shrunk = false, timedOut = false;
+  TbxPoint least{};
 };
 Session* gSession = nullptr;
 
@@ -122,11 +127,28 @@ void NextStep(CtArea* area) {
       Person(MenuItem(kFileMenu, kSaveItem));
       s.stage = 4;
       break;
-    case 4:
+    case 4: {
       if (!fs::exists(s.file)) break;
       s.saved = true;
-      area->editRequested = 0;
+      // The size box dragged to the window's top-left corner.
+      s.least = CtMinimumWindowSize(area);
+      const TbxPoint grow = WindowPartPoint(window, kTbxInGrow);
+      const TbxRect c = TbxWindowContentRect(window);
+      Person(Click(window, grow.h - c.left, grow.v - c.top, "mousedown 1") + "; sleep 0.3; " +
+             Click(window, 0, 0, "") + "; sleep 0.3; " + Click(window, 5, 5, "") +
+             "; sleep 0.3; xdotool mouseup 1");
+      s.stage = 5;
       break;
+    }
+    case 5: {
+      const TbxRect c = TbxWindowContentRect(window);
+      if (c.right - c.left != s.least.h || c.bottom - c.top != s.least.v) break;
+      s.shrunk = true;
+      const TbxPoint close = WindowPartPoint(window, kTbxInGoAway);
+      Person(Click(window, close.h - c.left, close.v - c.top));
+      s.stage = 6;
+      break;
+    }
     default: break;
   }
 }
@@ -151,6 +173,7 @@ void SessionEntry(int16_t service, PluginParamBlock* block) {
     return;
   }
   if (std::chrono::steady_clock::now() > gSession->until) {
+    gSession->timedOut = true;
     area->editRequested = 0;
     block->paramD = 0;
     return;
@@ -238,6 +261,9 @@ TEST_F(ChartSessionOnX11, APersonMakesAChartMovesItUndoesAndSaves) {
   if (session_.saved) {
     EXPECT_GT(fs::file_size(session_.file), 0u);
   }
+  EXPECT_TRUE(session_.shrunk) << "the size box stopped at the layout's minimum";
+  EXPECT_FALSE(session_.timedOut) << "the close box ended the session";
+  EXPECT_EQ(session_.stage, 6);
 }
 
 }  // namespace

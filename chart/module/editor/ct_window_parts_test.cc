@@ -9,6 +9,7 @@
 #include "chart/module/editor/ct_tool_clicks.h"
 #include "chart/module/editor/ct_view_layout.h"
 #include "chart/testing/chart_editor_fixture.h"
+#include "chart/testing/window_part_points.h"
 #include "platform/tbx_controls.h"
 
 namespace {
@@ -35,16 +36,10 @@ class WindowPartsTest : public ChartEditorTest {
     CtDisposeScrollBars(area_);
     ChartEditorTest::TearDown();
   }
-  // A global point of the window where the platform finds part.
   TbxPoint PointOf(int16_t part) const {
-    const TbxRect s = TbxWindowStructureRect(window_);
-    for (int16_t v = s.top; v < s.bottom; ++v)
-      for (int16_t h = s.left; h < s.right; ++h) {
-        TbxWindow hit = 0;
-        if (TbxWindowFind(TbxPoint{v, h}, &hit) == part && hit == window_) return TbxPoint{v, h};
-      }
-    ADD_FAILURE() << "no part " << part;
-    return TbxPoint{};
+    const TbxPoint p = WindowPartPoint(window_, part);
+    EXPECT_GE(p.h, 0) << "no part " << part;
+    return p;
   }
   static std::string Global(TbxPoint p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
   // The script's first press, handled as the chart window handles it.
