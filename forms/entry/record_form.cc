@@ -32,11 +32,14 @@ constexpr int32_t kDefaultInputFormWord = 2;  // in the form list's head
 constexpr int16_t kIdleWaitTicks = 5;
 constexpr int16_t kLeastFormSide = 40;
 
-// No one is left to answer the form: the program is quitting, or a run
-// without a display has used up its input and nothing waits to be handled.
-bool NobodyAnswers() {
-  if (AppQuitting != 0 || QuitRequested != 0 || tbx::FrameClosed() || tbx::QuitRequested())
-    return true;
+// The program is quitting (a signal, the frame closed, a quit asked for).
+bool QuitAsked() {
+  return AppQuitting != 0 || QuitRequested != 0 || tbx::FrameClosed() || tbx::QuitRequested();
+}
+
+// A run without a display has used up its input and nothing waits to be
+// handled: no one is left to answer the form.
+bool InputRanOut() {
   return TbxBackEndCurrent() == TbxBackEnd::kHeadless && tbx::InputSourceDone() &&
          !TbxEventAvail(kEventMaskAll, nullptr);
 }
@@ -76,7 +79,9 @@ void RunUntilClosed(saisierec* entry, TbxNativeWindow window) {
   while (!entry->fields.closed) {
     ProcessEventRecord event;
     ProcessGetEvent(kEventMaskAll, &event, kIdleWaitTicks);
-    if (event.kind == kEventNull && NobodyAnswers()) {
+    // A quit ends the form on any event: a window whose updates keep coming
+    // hands out no null event.
+    if (QuitAsked() || (event.kind == kEventNull && InputRanOut())) {
       entry->fields.closed = 1;
       entry->fields.cancelled = 1;
       break;

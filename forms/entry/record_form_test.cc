@@ -122,6 +122,21 @@ TEST_F(RecordFormTest, TheAcceptingButtonEndsTheFormAccepted) {
   EXPECT_EQ(entry.fields.window, 0u);
 }
 
+// A quit asked for (a signal) ends the form cancelled on the first event it
+// gets, not only on a null one (a window whose updates keep coming hands
+// out none): the Return queued does not accept the form.
+TEST_F(RecordFormTest, AQuitEndsTheFormCancelledOnAnyEvent) {
+  FormEntryRef ref;
+  ASSERT_TRUE(FindTableInputForm(Tree(), P("Edit"), false, &ref));
+  saisierec entry(nullptr, Tree());
+  ASSERT_TRUE(entry.LoadForm(ref));
+  tbx::NoteQuitRequested();
+  PostReturn();
+  EXPECT_FALSE(RunEntryInWindow(&entry, ref.name));
+  EXPECT_EQ(entry.fields.cancelled, 1);
+  TbxEventsFlush(kEventMaskAll, 0);
+}
+
 TEST_F(RecordFormTest, WithNoOneToAnswerTheFormEndsCancelled) {
   EXPECT_FALSE(RunRecordForm(1, P("Edit")));
   EXPECT_FALSE(RunRecordForm(1, P("Nope"))) << "no such form: nothing runs";
