@@ -17,7 +17,8 @@ namespace {
 // How long the modal step sleeps when nothing comes: a filter is called at
 // least every kFilterSleepTicks (it may watch the time); without one the
 // dialog waits for its input (a display's input, a quit signal or the
-// frame's close end the wait at once) and wakes only once a minute.
+// frame's close end the wait at once) and wakes only once a minute, or when
+// the caret of its edit text shows or hides.
 constexpr uint32_t kFilterSleepTicks = 6;
 constexpr uint32_t kIdleSleepTicks = 3600;
 constexpr uint32_t kFlashTicks = 8;
@@ -144,7 +145,9 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
   while (hit == 0) {
     TbxEvent e{};
     // An input that has run out has nothing to wait for.
-    const uint32_t sleep = filter || InputSourceDone() ? kFilterSleepTicks : kIdleSleepTicks;
+    uint32_t sleep = filter || InputSourceDone() ? kFilterSleepTicks : kIdleSleepTicks;
+    if (const TbxTextEdit edit = CurrentEdit(d))
+      sleep = std::min(sleep, TbxTextEditCaretWait(edit));
     const bool got = TbxEventNext(0xFFFF, &e, sleep);
     TbxPortSet(TbxWindowGetPort(dialog));
     if (filter && filter(dialog, &e, &hit)) break;

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/handle_state_saver.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_port_state.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 
@@ -46,6 +48,7 @@ struct Edit {
   int16_t align = kTbxAlignLeft;
   int8_t crOnly = 0;  // below 0: lines break only at CRs
   bool active = false;
+  tbx::CaretBlink blink;  // the caret's blink while active with no selection
   bool autoView = false;
   std::vector<Line> lines;
   uint32_t lastClick = 0;
@@ -294,7 +297,7 @@ void Draw(TbxTextEdit id, const TbxRect* within) {
   }
   TbxRGBForeColor(TbxColor48{0, 0, 0});
   if (e->active) {
-    if (e->start == e->end) {
+    if (e->start == e->end && e->blink.Shown()) {
       const Line& line = e->lines[LineOf(*e, e->start)];
       const int16_t x = XOf(*e, line, e->start);
       TbxPenMoveTo(x, line.top);
@@ -352,9 +355,14 @@ void FillRuns(const std::vector<TbxStyleRun>& runs, std::vector<TbxTextStyle>* s
   }
 }
 
+// Every change of the record comes here: a caret placed or moved by it shows
+// at once, and blinks from then on.
 void Redraw(TbxTextEdit id) {
+  if (Edit* e = Find(id)) e->blink.Restart();
   if (S().drawOff == 0) Draw(id, nullptr);
 }
+
+bool CaretBlinks(const Edit& e) { return e.active && e.start == e.end; }
 
 }  // namespace
 
@@ -739,7 +747,19 @@ void TbxTextEditDeactivate(TbxTextEdit edit) {
   Redraw(edit);
 }
 
-void TbxTextEditIdle(TbxTextEdit) {}
+void TbxTextEditIdle(TbxTextEdit edit) {
+  if (TbxTextEditCaretStep(edit) && S().drawOff == 0) Draw(edit, nullptr);
+}
+
+bool TbxTextEditCaretStep(TbxTextEdit edit) {
+  Edit* e = Find(edit);
+  return e != nullptr && CaretBlinks(*e) && e->blink.Step();
+}
+
+uint32_t TbxTextEditCaretWait(TbxTextEdit edit) {
+  const Edit* e = Find(edit);
+  return e != nullptr && CaretBlinks(*e) ? e->blink.TicksToChange() : UINT32_MAX;
+}
 
 void TbxTextEditRecalc(TbxTextEdit edit) {
   if (Edit* e = Find(edit)) Layout(*e);

@@ -124,7 +124,17 @@ bool TbxTextEditIsStyled(TbxTextEdit edit);
 
 void TbxTextEditActivate(TbxTextEdit edit);
 void TbxTextEditDeactivate(TbxTextEdit edit);
+// The idle step: the caret of an active record with no selection blinks on
+// the caret time (tbx_caret.h), the record drawn again when it showed or
+// hid.  Every change of the record shows its caret at once.
 void TbxTextEditIdle(TbxTextEdit edit);
+// The idle step without drawing: true when the caret showed or hid (the
+// caller draws the record at its next update, for a record drawn over what
+// lies beneath it).
+bool TbxTextEditCaretStep(TbxTextEdit edit);
+// Ticks until the caret next shows or hides (UINT32_MAX when it does not
+// blink), for a loop that waits for events.
+uint32_t TbxTextEditCaretWait(TbxTextEdit edit);
 // Lays the lines out again (after the rectangles or the port's text changed).
 void TbxTextEditRecalc(TbxTextEdit edit);
 // Draws the record within rect (local) of its port: its text, the

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tbx_back_end.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_fonts.h"
@@ -340,6 +342,79 @@ TEST_F(TextEdit, DrawingKeepsThePortsPenColourAndText) {
   TbxTextEditDispose(edit);
   TbxPortSet(0);
   TbxPortDispose(port);
+}
+
+// The caret blinks on the clock: it shows for the caret time, hides for as
+// long and shows again, whatever the number of idle steps; a change shows
+// it at once.  A caret time of 0 keeps it shown.
+TEST_F(TextEdit, TheCaretBlinksOnTheClockNotOnIdleSteps) {
+  const TbxPort other = TbxPortNew(TbxRect{0, 0, 40, 120}, 0);
+  // Spaces at the end, so that the caret's columns hold no ink of their own.
+  const TbxTextEdit edit = TbxTextEditNew("Sales    ");
+  TbxTextEditSetPort(edit, other);
+  TbxTextEditSetRects(TbxRect{0, 0, 40, 120}, TbxRect{0, 0, 40, 120}, edit);
+  TbxTextEditSetSelection(edit, 8, 8);
+  const TbxRaster* r = TbxPortRaster(other);
+  auto caretShown = [&] {
+    int32_t start = 0, end = 0;
+    TbxTextEditGetSelection(edit, &start, &end);
+    const TbxPoint p = TbxTextEditGetPoint(start, edit);
+    return (r->At(p.h, p.v - 2) & 0xFFFFFF) != 0xFFFFFF;
+  };
+  auto idle = [&](int times) {
+    for (int i = 0; i < times; ++i) TbxTextEditIdle(edit);
+  };
+  tbx::SetCaretTicks(32);
+  TbxTextEditActivate(edit);
+  ASSERT_TRUE(caretShown());
+  clock.AdvanceTicks(31);
+  idle(50);
+  EXPECT_TRUE(caretShown()) << "within the caret time";
+  EXPECT_EQ(TbxTextEditCaretWait(edit), 1u);
+  clock.AdvanceTicks(1);
+  idle(1);
+  EXPECT_FALSE(caretShown()) << "hidden after the caret time";
+  idle(50);
+  EXPECT_FALSE(caretShown()) << "idle steps alone do not flip it";
+  clock.AdvanceTicks(32);
+  idle(1);
+  EXPECT_TRUE(caretShown()) << "shown again";
+  clock.AdvanceTicks(40);
+  idle(1);
+  EXPECT_FALSE(caretShown());
+  TbxTextEditKey(28, edit);  // left arrow
+  EXPECT_TRUE(caretShown()) << "a moved caret shows at once";
+  EXPECT_EQ(TbxTextEditCaretWait(edit), 32u);
+  EXPECT_FALSE(TbxTextEditCaretStep(edit));
+  // With a selection, or inactive, nothing blinks.
+  TbxTextEditSetSelection(edit, 0, 3);
+  EXPECT_EQ(TbxTextEditCaretWait(edit), UINT32_MAX);
+  TbxTextEditSetSelection(edit, 7, 7);
+  TbxTextEditDeactivate(edit);
+  EXPECT_EQ(TbxTextEditCaretWait(edit), UINT32_MAX);
+  // A steady caret.
+  TbxTextEditActivate(edit);
+  tbx::SetCaretTicks(0);
+  for (int i = 0; i < 4; ++i) {
+    clock.AdvanceTicks(32);
+    EXPECT_FALSE(TbxTextEditCaretStep(edit));
+  }
+  EXPECT_TRUE(caretShown());
+  tbx::ResetCaretTicks();
+  TbxTextEditDispose(edit);
+  TbxPortDispose(other);
+}
+
+// The caret time a run gets: a display's on the real clock, a steady caret
+// on the headless raster and on a fixed clock.
+TEST(CaretTime, SteadyWherePicturesAreCompared) {
+  tbx::ResetCaretTicks();
+  ASSERT_EQ(TbxBackEndCurrent(), TbxBackEnd::kHeadless);
+  EXPECT_EQ(TbxCaretTicks(), 0u) << "headless";
+  tbx::SetCaretTicks(20);
+  EXPECT_EQ(TbxCaretTicks(), 20u);
+  tbx::ResetCaretTicks();
+  EXPECT_EQ(TbxCaretTicks(), 0u);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void SetClock(Clock* clock) { current = clock; }
 
 Clock& CurrentClock() { return current != nullptr ? *current : Real(); }
 
+bool ClockIsFixed() { return current != nullptr; }
+
 }  // namespace tbx
 
 uint32_t TbxTickCount() { return uint32_t(tbx::CurrentClock().Now() / tbx::kUnitsPerTick); }

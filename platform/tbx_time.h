@@ -51,5 +51,8 @@ class FakeClock : public Clock {
 // Replaces the clock (not owned; null restores the real one).
 void SetClock(Clock* clock);
 Clock& CurrentClock();
+// Whether a clock of its own (a test's, or QZ_TEST_CLOCK's fixed one) stands
+// in place of the real one.
+bool ClockIsFixed();
 
 }  // namespace tbx

@@ -22,6 +22,7 @@ list(APPEND PLATFORM_SOURCES
   tbx_clipboard.cc
   tbx_dispatch.cc
   tbx_text_edit.cc
+  tbx_caret.cc
   tbx_cursors.cc
   tbx_script.cc
   tbx_help.cc

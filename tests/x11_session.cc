@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/tbx_back_end.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/x11/x11_display.h"
@@ -18,12 +19,15 @@ bool StartX11Session(std::string* error) {
   setenv("QZ_PLATFORM", "x11", 1);
   setenv("QZ_SCREEN", "1000x700", 1);
   unsetenv("QZ_DUMP_SCREEN");
+  // The screens read back are compared with goldens: a steady caret.
+  tbx::SetCaretTicks(0);
   return TbxBackEndStart(false, error);
 }
 
 bool StopX11Session(std::string* error) {
   const bool stopped = TbxBackEndStop(error);
   tbx::ResetInput();
+  tbx::ResetCaretTicks();
   setenv("QZ_PLATFORM", "headless", 1);
   return stopped;
 }

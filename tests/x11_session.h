@@ -16,7 +16,8 @@ namespace testsupport {
 // True when the environment names a display (the tests skip without one).
 bool DisplayNamed();
 
-// Starts the X11 back end; false with the back end's reason.
+// Starts the X11 back end, with a steady caret (the screens read back are
+// compared with goldens); false with the back end's reason.
 bool StartX11Session(std::string* error);
 
 // Stops it; what the server sent (a click's release among it) goes with it,
