@@ -5,6 +5,7 @@
 #include <string>
 
 #include "forms/context/form_context.h"
+#include "forms/context/form_window.h"
 #include "forms/controls/form_control.h"
 #include "forms/controls/picture_clipboard.h"
 #include "forms/controls/text_scroll.h"
@@ -26,7 +27,9 @@
 #include "platform/mac_roman.h"
 #include "platform/tbx_controls.h"
 #include "platform/tbx_fonts.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "processes/process_events.h"
+#include "processes/process_table.h"
 
 namespace {
 
@@ -434,6 +437,29 @@ bool VFormObject_Control::ClickEntryEdit(const FormClick& click) {
   FollowEditScroll(this);
   InvalidateIfShown(true);
   return true;
+}
+
+namespace {
+
+// The caret blinks only in the window a person types into: the form's, when
+// it is the active window and no platform modal dialog of the process runs
+// over it.
+bool CaretMayBlink(VFormObject_Control* c) {
+  VFormWindow* window = FindFormWindow(c->context());
+  if (window == nullptr || TbxWindowActive() != window->GetPort()) return false;
+  const ProcessEntry* process = ProcessEntryAt(GetCurrentProcessNum());
+  return process == nullptr || process->modalDepth == 0;
+}
+
+}  // namespace
+
+void VFormObject_Control::OnIdle() {
+  NativeTextEdit* native = entry_edit() ? edit_->GetNativeEdit() : nullptr;
+  if (native == nullptr || !CaretMayBlink(this)) return;
+  ObjectClipBracket clip(this, false);
+  const bool shown = native->CaretShown();
+  edit_->OnIdle(false);
+  if (native->CaretShown() != shown) InvalidateIfShown(true);
 }
 
 void VFormObject_Control::SetActive(bool active, bool fromWindow) {

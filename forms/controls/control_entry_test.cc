@@ -24,10 +24,13 @@
 #include "kernel/containers/memory_mgr.h"
 #include "language/values/value_cell.h"
 #include "language/variables/variable_access.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_clipboard.h"
 #include "platform/tbx_scrap.h"
 #include "resources/runtime/alerts.h"
+#include "shell/windows/pending_updates.h"
 #include "platform/tbx_ports.h"
+#include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "tests/form_builder.h"
 #include "tests/golden.h"
@@ -520,6 +523,76 @@ TEST_F(EntryEditing, GoldenLiveMaskedEdit) {
     EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(window)), "forms/entry_live_edit"));
   }
   TbxWindowDispose(window);
+}
+
+// The entered area's caret blinks at the form's idle steps on the clock:
+// idle steps within the caret time change nothing; once it has passed the
+// area is invalidated and drawn without its caret, then with it again.
+TEST_F(EntryEditing, IdleStepsBlinkTheEnteredAreasCaretOnlyWhenTheTimeHasPassed) {
+  tbx::FakeClock clock;
+  tbx::SetClock(&clock);
+  tbx::SetCaretTicks(32);
+  FormBuilder form(1);
+  const TbxHandle name = Area(form, "vName", {10, 10, 30, 200});
+  ObjPut32(name, kVarForeColor, 0x000000);
+  ObjPut32(name, kVarBackColor, 0xFFFFFF);
+  SetText("vName", "Ada");
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{60, 60, 120, 280}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  {
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    entry.SetWindow(new VFormWindow(nullptr, window));
+    entry.SetActiveWhenHidden(1);
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry.HandleEvent(&load);
+    ASSERT_EQ(entry.GetCurrentObject(), Control(name));
+    ASSERT_EQ(TbxWindowActive(), window);
+    Keys(entry, "\x04");  // End: the caret after the text
+    const TbxRaster* raster = TbxPortRaster(TbxWindowGetPort(window));
+    // Idle steps; true when they invalidated the window, whose update is
+    // then drawn.
+    auto idle = [&](int times) {
+      PendingUpdateRemoveWindow(window);
+      TbxWindowValidRect(window, TbxRect{0, 0, 1000, 1000});
+      for (int i = 0; i < times; ++i) {
+        ProcessEventRecord e;
+        e.kind = kFormEventIdle;
+        entry.HandleEvent(&e);
+      }
+      const TbxRegion* pending = PendingUpdateRegion(window);
+      const bool invalidated = pending != nullptr && !pending->Empty();
+      WindowApplyPendingUpdate(window);
+      entry.RedrawRoot();
+      return invalidated;
+    };
+    TbxWindowInvalRect(window, TbxRect{0, 0, 1000, 1000});
+    entry.RedrawRoot();
+    const std::vector<uint32_t> shown = raster->pixels;
+    clock.AdvanceTicks(31);
+    EXPECT_FALSE(idle(40)) << "within the caret time";
+    EXPECT_EQ(raster->pixels, shown);
+    clock.AdvanceTicks(1);
+    EXPECT_TRUE(idle(1)) << "the caret hides";
+    const std::vector<uint32_t> hidden = raster->pixels;
+    EXPECT_NE(hidden, shown);
+    EXPECT_FALSE(idle(40));
+    clock.AdvanceTicks(32);
+    EXPECT_TRUE(idle(1)) << "and shows again";
+    EXPECT_EQ(raster->pixels, shown);
+    // Another window in front: the caret stays as it is.
+    clock.AdvanceTicks(32);
+    const TbxWindow front =
+        TbxWindowNew(TbxRect{300, 300, 340, 400}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+    ASSERT_EQ(TbxWindowActive(), front);
+    EXPECT_FALSE(idle(1)) << "not the active window";
+    TbxWindowDispose(front);
+    entry.FormLeaveAll();
+  }
+  TbxWindowDispose(window);
+  tbx::ResetCaretTicks();
+  tbx::SetClock(nullptr);
 }
 
 TEST(EntryEditOptionsWord, OneAndAHalfLinesMakeAMultiLineEdit) {

@@ -22,8 +22,12 @@ class VFilteredTextEdit;
 
 class VFormObject_Control : public VFormObject {
  public:
+  // Every control takes idle time: the caret of its entered text blinks
+  // there, and picture buttons animate.
   VFormObject_Control(VFormContext* context, TbxHandle record, int16_t page)
-      : VFormObject(context, record, page) {}
+      : VFormObject(context, record, page) {
+    set_idle(true);
+  }
   ~VFormObject_Control() override;
 
   void GetPointerDesc(VPointerDesc* out) override;
@@ -55,6 +59,10 @@ class VFormObject_Control : public VFormObject {
   // hidden when it was shown gets its display edit when it shows.
   void HiddenChanged(bool hidden, int32_t argument) override;
   bool ContainsPoint(TbxPoint point, bool flag) override;
+  // The entered text's caret blinks (its edit's idle step) while the form's
+  // window is the active one and no platform modal dialog runs; the object
+  // is redrawn when the caret showed or hid.
+  void OnIdle() override;
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;
   bool AcceptsFocusOnRow(int16_t mode, int32_t row) override;

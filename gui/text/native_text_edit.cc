@@ -1027,7 +1027,6 @@ void NativeTextEdit::GetNaturalSize(int32_t* width, int32_t* height) {
 
 void NativeTextEdit::Activate() {
   active_ = true;
-  caretOn_ = true;
   Invalidate();
 }
 
@@ -1038,6 +1037,12 @@ void NativeTextEdit::Deactivate() {
 }
 
 void NativeTextEdit::Invalidate() {
+  blink_.Restart();
+  if (changeRoutine_ != nullptr && !options_[23]) changeRoutine_(changeHost_);
+}
+
+void NativeTextEdit::OnIdle() {
+  if (!active_ || anchor_ != caret_ || !blink_.Step()) return;
   if (changeRoutine_ != nullptr && !options_[23]) changeRoutine_(changeHost_);
 }
 
@@ -1127,7 +1132,7 @@ void NativeTextEdit::DrawLines(const VRect& at) {
       if (to > from) TbxRectInvert(TbxRectOf(from, y, to, y + line.height));
     }
   }
-  if (active_ && selStart == selEnd && caretOn_) {
+  if (active_ && selStart == selEnd && blink_.Shown()) {
     const Line& line = lines_[size_t(LineIndexOf(caret_))];
     const int32_t x = left + XOfPosition(line, caret_);
     const int32_t y = top + line.top;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "kernel/values/vshape.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_types.h"
 
 using TbxPort = uint32_t;
@@ -208,7 +209,12 @@ class NativeTextEdit {
   void MouseDown(int32_t h, int32_t v, bool shift, int16_t clickCount);
   void MouseMove(int32_t h, int32_t v);
   void MouseUp(int32_t h, int32_t v);
-  void OnIdle() { caretOn_ = !caretOn_; }
+  // The idle step: an active edit's caret (no selection) shows or hides as
+  // the caret time asks (tbx_caret.h); the host redraws it when it did.
+  void OnIdle();
+  // Whether the caret is in its shown phase (drawn while active with no
+  // selection).
+  bool CaretShown() const { return blink_.Shown(); }
 
   // --- Drops ----------------------------------------------------------------
   void SetDropRoutine(NativeDropRoutine routine, void* host) {
@@ -294,7 +300,9 @@ class NativeTextEdit {
   int32_t margin_[4] = {0, 0, 0, 0};  // left, top, right, bottom
   uint32_t background_ = kNativeNoBackground;
   int32_t zoomNum_ = 1, zoomDen_ = 1;
-  bool active_ = false, activeByte_ = false, caretOn_ = true;
+  bool active_ = false, activeByte_ = false;
+  // Placed again, shown at once, by every change the host is told of.
+  tbx::CaretBlink blink_;
 
   std::u16string text_;
   std::vector<uint16_t> fmt_;   // a format index a character

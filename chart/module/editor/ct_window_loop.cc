@@ -3,6 +3,7 @@
 #include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_area_windows.h"
 #include "chart/module/document/ct_clipboard.h"
+#include "chart/module/document/ct_doc_object.h"
 #include "chart/module/document/ct_text_editing.h"
 #include "chart/module/editor/ct_area_display.h"
 #include "chart/module/editor/ct_area_events.h"
@@ -154,8 +155,13 @@ void CtDispatchToolboxEvent(CtEventRecord* e, CtArea* area) {
 
 void CtAreaIdle(CtArea* area) {
   if (CtEditor().tip_idle != nullptr) CtEditor().tip_idle(area, MouseIn(area));
-  // The caret of the text being edited.
-  if (const TbxTextEdit edit = CtTextRecordOf(area->editedText)) TbxTextEditIdle(edit);
+  // The caret of the text being edited blinks: the text is drawn over the
+  // chart, so its frame is drawn again at the next update when the caret
+  // showed or hid.
+  if (const TbxTextEdit edit = CtTextRecordOf(area->editedText);
+      edit != 0 && TbxTextEditCaretStep(edit)) {
+    CtInvalidateRect(area, CtObjectFrame(area, area->editedText));
+  }
   const TbxPoint p = MouseIn(area);
   bool changed = false;
   for (int16_t i = 0; i < kCtToolCount; ++i) {
