@@ -29,12 +29,6 @@ bool CaretBlink::Step() {
   return true;
 }
 
-uint32_t CaretBlink::TicksToChange() const {
-  const uint32_t ticks = TbxCaretTicks();
-  if (ticks == 0) return UINT32_MAX;
-  return ticks - (TbxTickCount() - since_) % ticks;
-}
-
 }  // namespace tbx
 
 uint32_t TbxCaretTicks() {

@@ -34,9 +34,6 @@ class CaretBlink {
   // The idle step: the caret shows or hides as the time since it was placed
   // asks; true when that changed.
   bool Step();
-  // Ticks from now until the caret next shows or hides (UINT32_MAX for a
-  // steady caret).
-  uint32_t TicksToChange() const;
 
  private:
   uint32_t since_ = 0;

@@ -17,8 +17,9 @@ namespace {
 // How long the modal step sleeps when nothing comes: a filter is called at
 // least every kFilterSleepTicks (it may watch the time); without one the
 // dialog waits for its input (a display's input, a quit signal or the
-// frame's close end the wait at once) and wakes only once a minute, or when
-// the caret of its edit text shows or hides.
+// frame's close end the wait at once) and wakes only once a minute.  So
+// the caret of its edit text stays steady: a blinking one would wake the
+// program twice a second while it waits for a person.
 constexpr uint32_t kFilterSleepTicks = 6;
 constexpr uint32_t kIdleSleepTicks = 3600;
 constexpr uint32_t kFlashTicks = 8;
@@ -145,9 +146,7 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
   while (hit == 0) {
     TbxEvent e{};
     // An input that has run out has nothing to wait for.
-    uint32_t sleep = filter || InputSourceDone() ? kFilterSleepTicks : kIdleSleepTicks;
-    if (const TbxTextEdit edit = CurrentEdit(d))
-      sleep = std::min(sleep, TbxTextEditCaretWait(edit));
+    const uint32_t sleep = filter || InputSourceDone() ? kFilterSleepTicks : kIdleSleepTicks;
     const bool got = TbxEventNext(0xFFFF, &e, sleep);
     TbxPortSet(TbxWindowGetPort(dialog));
     if (filter && filter(dialog, &e, &hit)) break;
@@ -157,7 +156,6 @@ int16_t RunDialogUntilHit(TbxNativeWindow dialog, DialogRecord& d, TbxModalFilte
       break;
     }
     if (!got) {
-      if (const TbxTextEdit edit = CurrentEdit(d)) TbxTextEditIdle(edit);
       if (InputSourceDone()) hit = d.defaultItem;
       continue;
     }

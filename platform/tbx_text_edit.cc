@@ -756,11 +756,6 @@ bool TbxTextEditCaretStep(TbxTextEdit edit) {
   return e != nullptr && CaretBlinks(*e) && e->blink.Step();
 }
 
-uint32_t TbxTextEditCaretWait(TbxTextEdit edit) {
-  const Edit* e = Find(edit);
-  return e != nullptr && CaretBlinks(*e) ? e->blink.TicksToChange() : UINT32_MAX;
-}
-
 void TbxTextEditRecalc(TbxTextEdit edit) {
   if (Edit* e = Find(edit)) Layout(*e);
 }

@@ -132,9 +132,6 @@ void TbxTextEditIdle(TbxTextEdit edit);
 // caller draws the record at its next update, for a record drawn over what
 // lies beneath it).
 bool TbxTextEditCaretStep(TbxTextEdit edit);
-// Ticks until the caret next shows or hides (UINT32_MAX when it does not
-// blink), for a loop that waits for events.
-uint32_t TbxTextEditCaretWait(TbxTextEdit edit);
 // Lays the lines out again (after the rectangles or the port's text changed).
 void TbxTextEditRecalc(TbxTextEdit edit);
 // Draws the record within rect (local) of its port: its text, the

@@ -370,7 +370,6 @@ TEST_F(TextEdit, TheCaretBlinksOnTheClockNotOnIdleSteps) {
   clock.AdvanceTicks(31);
   idle(50);
   EXPECT_TRUE(caretShown()) << "within the caret time";
-  EXPECT_EQ(TbxTextEditCaretWait(edit), 1u);
   clock.AdvanceTicks(1);
   idle(1);
   EXPECT_FALSE(caretShown()) << "hidden after the caret time";
@@ -384,14 +383,18 @@ TEST_F(TextEdit, TheCaretBlinksOnTheClockNotOnIdleSteps) {
   EXPECT_FALSE(caretShown());
   TbxTextEditKey(28, edit);  // left arrow
   EXPECT_TRUE(caretShown()) << "a moved caret shows at once";
-  EXPECT_EQ(TbxTextEditCaretWait(edit), 32u);
-  EXPECT_FALSE(TbxTextEditCaretStep(edit));
+  clock.AdvanceTicks(31);
+  EXPECT_FALSE(TbxTextEditCaretStep(edit)) << "and blinks from then on";
+  clock.AdvanceTicks(1);
+  EXPECT_TRUE(TbxTextEditCaretStep(edit));
   // With a selection, or inactive, nothing blinks.
   TbxTextEditSetSelection(edit, 0, 3);
-  EXPECT_EQ(TbxTextEditCaretWait(edit), UINT32_MAX);
+  clock.AdvanceTicks(32);
+  EXPECT_FALSE(TbxTextEditCaretStep(edit));
   TbxTextEditSetSelection(edit, 7, 7);
   TbxTextEditDeactivate(edit);
-  EXPECT_EQ(TbxTextEditCaretWait(edit), UINT32_MAX);
+  clock.AdvanceTicks(32);
+  EXPECT_FALSE(TbxTextEditCaretStep(edit));
   // A steady caret.
   TbxTextEditActivate(edit);
   tbx::SetCaretTicks(0);
