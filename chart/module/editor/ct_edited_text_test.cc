@@ -4,16 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "chart/module/document/ct_area_drawing.h"
 #include "chart/module/document/ct_geometry.h"
 #include "chart/module/document/ct_host_data.h"
 #include "chart/module/document/ct_text_references.h"
 #include "chart/module/editor/ct_attribute_commands.h"
+#include "chart/module/editor/ct_window_loop.h"
 #include "chart/module/entry/ct_globals.h"
 #include "chart/testing/picture_listing.h"
 #include "chart/testing/text_object_fixture.h"
+#include "platform/tbx_caret.h"
 #include "platform/tbx_draw.h"
 #include "platform/tbx_picture.h"
 #include "platform/tbx_raster.h"
+#include "platform/tbx_time.h"
 #include "tests/golden.h"
 
 namespace {
@@ -87,6 +91,34 @@ TEST_F(EditedTextTest, DetachingTheEditedTextTakesItsSelectionOnly) {
   CtEndTextEdit(area_, text);
   EXPECT_TRUE(CtDetachList(area_, area_->objectList));
   EXPECT_FALSE(CtTextAttachmentsOf(text)) << "a text not edited loses all";
+}
+
+// The edited text's caret blinks at the area's idle steps on the clock: its
+// frame is invalidated (the text is drawn over the chart at the update)
+// only when the caret time has passed, whatever the number of steps.
+TEST_F(EditedTextTest, TheCaretBlinksAtTheAreasIdleStepsOnTheClock) {
+  tbx::FakeClock clock;
+  tbx::SetClock(&clock);
+  tbx::SetCaretTicks(32);
+  TbxHandle text = Edited(Placed("Sum", Box(12, 10, 40, 160)));
+  Select(text, 3, 3);
+  auto idle = [&](int times) {
+    CtBeginCollectingInvalidations(area_);
+    for (int i = 0; i < times; ++i) CtAreaIdle(area_);
+    return !CtEndCollectingInvalidations(area_).Empty();
+  };
+  clock.AdvanceTicks(31);
+  EXPECT_FALSE(idle(20)) << "within the caret time";
+  clock.AdvanceTicks(1);
+  EXPECT_TRUE(idle(1)) << "the caret hides";
+  EXPECT_FALSE(idle(20));
+  clock.AdvanceTicks(32);
+  EXPECT_TRUE(idle(1)) << "and shows again";
+  CtEndTextEdit(area_, text);
+  clock.AdvanceTicks(32);
+  EXPECT_FALSE(idle(1)) << "no text is edited";
+  tbx::ResetCaretTicks();
+  tbx::SetClock(nullptr);
 }
 
 // A text being edited, drawn as the area draws it: typed characters, a
