@@ -35,6 +35,33 @@
 
 namespace {
 
+// The plain picture (-3) of every object of an area, as routine 9 hands it to
+// a method, played into a raster of its frame's size as the program would
+// show it, and compared with a golden.
+testing::AssertionResult AreaPictureMatches(int32_t reference, const std::string& golden) {
+  int32_t which = -3;
+  void* pictureParams[] = {&reference, &which, nullptr};
+  int32_t picture = 0;
+  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+  if (picture == 0) return testing::AssertionFailure() << "routine 9 gave no picture";
+  const TbxHandle h{uint32_t(picture)};
+  TbxRect frame{};
+  if (!TbxPictureGetFrame(h, &frame)) {
+    TbxHandleDispose(h);
+    return testing::AssertionFailure() << "the picture has no frame";
+  }
+  const TbxPort saved = TbxPortGet();
+  const TbxPort port = TbxPortNew(
+      TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
+  TbxPortSet(port);
+  TbxPictureDraw(h, TbxPortRect());
+  testing::AssertionResult same = MatchesGolden(*TbxPortRaster(port), golden);
+  TbxPortSet(saved);
+  TbxPortDispose(port);
+  TbxHandleDispose(h);
+  return same;
+}
+
 TEST(ChartStart, RoutinesRunThroughTheRealHostEntry) {
   OpenProgramResources();
   InstallChartModule();
@@ -331,27 +358,9 @@ TEST(ChartStart, AMethodMakesAChartOfItsArrays) {
   NeighbourChartMain(13, textParam, TbxHandle{}, &code);
   EXPECT_EQ(code, 29);
   EXPECT_EQ(CtListCount(CtAreaOf(TbxHandle{uint32_t(area)})->objectList), 1);
-  // The plain picture (-3) of every object, played into a raster as the
-  // program would show it.
-  int32_t which = -3;
-  void* pictureParams[] = {&reference, &which, nullptr};
-  int32_t picture = 0;
-  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
+  EXPECT_TRUE(AreaPictureMatches(reference, "charts/method_column"));
   NeighbourChartMain(13, textParam, TbxHandle{}, &code);
   EXPECT_EQ(code, 0);
-  ASSERT_NE(picture, 0);
-  const TbxHandle h{uint32_t(picture)};
-  TbxRect frame{};
-  ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
-  const TbxPort saved = TbxPortGet();
-  const TbxPort port = TbxPortNew(
-      TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
-  TbxPortSet(port);
-  TbxPictureDraw(h, TbxPortRect());
-  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/method_column"));
-  TbxPortSet(saved);
-  TbxPortDispose(port);
-  TbxHandleDispose(h);
   ValueClear(&categories);
   ValueClear(&names);
   ValueClear(&values);
@@ -384,23 +393,7 @@ TEST(ChartStart, AMethodMakesThreeDimensionalAndPolarCharts) {
     int32_t id = 0;
     NeighbourChartMain(27, params, TbxHandle{}, &id);
     EXPECT_GT(id, 0);
-    int32_t which = -3;
-    void* pictureParams[] = {&reference, &which, nullptr};
-    int32_t picture = 0;
-    NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
-    ASSERT_NE(picture, 0);
-    const TbxHandle h{uint32_t(picture)};
-    TbxRect frame{};
-    ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
-    const TbxPort saved = TbxPortGet();
-    const TbxPort port = TbxPortNew(
-        TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
-    TbxPortSet(port);
-    TbxPictureDraw(h, TbxPortRect());
-    EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), row.golden));
-    TbxPortSet(saved);
-    TbxPortDispose(port);
-    TbxHandleDispose(h);
+    EXPECT_TRUE(AreaPictureMatches(reference, row.golden));
     ValueClear(&categories);
     ValueClear(&names);
     ValueClear(&values);
@@ -433,23 +426,7 @@ TEST(ChartStart, AMethodsValueLabelsShowTwoLinesOverTheirBars) {
   void* labels[] = {&reference, &object, &position, &content, &orientation, format, nullptr};
   NeighbourChartMain(109, labels, TbxHandle{}, &code);
   EXPECT_EQ(code, 0);
-  int32_t which = -3;
-  void* pictureParams[] = {&reference, &which, nullptr};
-  int32_t picture = 0;
-  NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
-  ASSERT_NE(picture, 0);
-  const TbxHandle h{uint32_t(picture)};
-  TbxRect frame{};
-  ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
-  const TbxPort saved = TbxPortGet();
-  const TbxPort port = TbxPortNew(
-      TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
-  TbxPortSet(port);
-  TbxPictureDraw(h, TbxPortRect());
-  EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), "charts/method_value_labels"));
-  TbxPortSet(saved);
-  TbxPortDispose(port);
-  TbxHandleDispose(h);
+  EXPECT_TRUE(AreaPictureMatches(reference, "charts/method_value_labels"));
   ValueClear(&categories);
   ValueClear(&names);
   ValueClear(&values);
@@ -482,23 +459,7 @@ TEST(ChartStart, AMethodMakesAChartOfEachFlatType) {
     int32_t id = 0;
     NeighbourChartMain(27, params, TbxHandle{}, &id);
     EXPECT_GT(id, 0);
-    int32_t which = -3;
-    void* pictureParams[] = {&reference, &which, nullptr};
-    int32_t picture = 0;
-    NeighbourChartMain(9, pictureParams, TbxHandle{}, &picture);
-    ASSERT_NE(picture, 0);
-    const TbxHandle h{uint32_t(picture)};
-    TbxRect frame{};
-    ASSERT_TRUE(TbxPictureGetFrame(h, &frame));
-    const TbxPort saved = TbxPortGet();
-    const TbxPort port = TbxPortNew(
-        TbxRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)}, 0);
-    TbxPortSet(port);
-    TbxPictureDraw(h, TbxPortRect());
-    EXPECT_TRUE(MatchesGolden(*TbxPortRaster(port), std::string("charts/") + row.golden));
-    TbxPortSet(saved);
-    TbxPortDispose(port);
-    TbxHandleDispose(h);
+    EXPECT_TRUE(AreaPictureMatches(reference, std::string("charts/") + row.golden));
     ValueClear(&categories);
     ValueClear(&names);
     ValueClear(&values);
