@@ -17,7 +17,8 @@ namespace {
 constexpr int16_t kTitleMenus = 7;
 constexpr int16_t kWindowBarWidth = 16;
 constexpr int16_t kFormBarWidth = 13;
-constexpr int16_t kDocumentWindowProc = 0;
+// A document window with its size box and zoom box.
+constexpr int16_t kDocumentWindowProc = 8;
 
 std::vector<uint32_t>& HiddenWindows() {
   static std::vector<uint32_t> hidden;
