@@ -428,6 +428,13 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
   auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + v); };
   auto line = [&](int k) { return at(60, 44 + 1 + 16 * k + 8); };
   const std::string ok = at(370, 278), cancel = at(280, 278);
+  // The question over an existing file, 360 by 100, centred the same way.
+  const int qLeft = (screen.left + screen.right - 360) / 2;
+  const int qTop = screen.top + (screen.bottom - screen.top - 100) / 3;
+  auto question = [&](int h) {
+    return std::to_string(qLeft + h) + " " + std::to_string(qTop + 78);
+  };
+  const std::string keep = question(308), replace = question(216);
   const std::string real = fs::canonical(dir).string();
   struct Case {
     const char* name;
@@ -452,6 +459,18 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
       {"a typed name over the chosen parent", true, "click " + line(0) + "\nclick " + ok + "\n",
        true, real + "/new.txt"},
       {"cancelled", true, "click " + cancel + "\n", false, ""},
+      // A save over a file that exists asks first: Replace answers it,
+      // Cancel (or Return, or the input running out) goes back to the
+      // chooser, whose Cancel then ends it.
+      {"an existing file replaced", true,
+       "click " + line(2) + "\nclick " + ok + "\nclick " + replace + "\n", true, real + "/a.txt"},
+      {"an existing file kept", true,
+       "click " + line(2) + "\nclick " + ok + "\nclick " + keep + "\nclick " + cancel + "\n", false,
+       ""},
+      {"kept by Return", true,
+       "click " + line(2) + "\nkey return\nkey return\nclick " + cancel + "\n", false, ""},
+      {"the input runs out at the question", true, "click " + line(2) + "\nclick " + ok + "\n",
+       false, ""},
   };
   for (const Case& c : cases) {
     TbxFileDialogRequest request;

@@ -67,6 +67,36 @@ void Show(TbxNativeWindow dialog, tbx::DialogRecord& d, const fs::path& folder) 
 
 bool IsFolderLine(const std::string& line) { return !line.empty() && line.back() == '/'; }
 
+// Asks before a save answers a file that already exists, which the caller
+// would then replace: Cancel (the default, also when the input has run out)
+// goes back to the chooser, Replace answers the file.
+bool ReplaceConfirmed(const std::string& name) {
+  enum : int16_t { kKeep = 1, kReplace = 2 };
+  constexpr int16_t width = 360, height = 100;
+  const std::vector<TbxDialogItemTemplate> items = {
+      {kTbxButtonItem, true, TbxRect{68, 268, 88, 348}, "Cancel", 0},
+      {kTbxButtonItem, true, TbxRect{68, 176, 88, 256}, "Replace", 0},
+      {kTbxStaticTextItem, false, TbxRect{12, 12, 60, 348},
+       "\"" + name + "\" already exists. Replace it?", 0},
+  };
+  const TbxRect screen = TbxNativeScreenRect();
+  const int16_t left = int16_t((screen.left + screen.right - width) / 2);
+  const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - height) / 3);
+  const TbxNativeWindow question = tbx::MakeDialog(
+      TbxRect{top, left, int16_t(top + height), int16_t(left + width)}, 1, "", items, 0);
+  tbx::DialogRecord* d = tbx::FindDialog(question);
+  if (!d) return false;
+  d->defaultItem = kKeep;
+  d->cancelItem = kKeep;
+  TbxWindowShow(question);
+  TbxWindowSelect(question);
+  TbxDialogDraw(question);
+  int16_t item = 0;
+  while (item != kKeep && item != kReplace) TbxModalDialog(nullptr, &item);
+  TbxDialogDispose(question);
+  return item == kReplace;
+}
+
 }  // namespace
 
 namespace tbx {
@@ -119,9 +149,14 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
         continue;
       }
       if (!name.empty() && (request.save || fs::is_regular_file(target, ec))) {
-        if (path) *path = target.string();
-        chosen = true;
-        break;
+        if (!request.save || !fs::exists(target, ec) || ReplaceConfirmed(name)) {
+          if (path) *path = target.string();
+          chosen = true;
+          break;
+        }
+        // Unattended, OK would only ask again.
+        if (InputSourceDone()) break;
+        TbxWindowSelect(dialog);
       }
     }
     // Unattended, the input has run out: nothing more can be chosen.

@@ -33,7 +33,8 @@ namespace tbx {
 // "../", the folders "name/", the files), the name (the save dialog's
 // proposed one), OK and Cancel.  Choosing a file puts its name in the name;
 // OK or a double click on a folder enters it; OK with a name answers the
-// folder's path of that name (the open dialog only for an existing file).
+// folder's path of that name (the open dialog only for an existing file;
+// the save dialog asks first when the name exists, and Cancel goes back).
 // Only folders are listed; nothing is opened.  False when cancelled, or
 // once the input has run out without an answer.
 bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path);
