@@ -16,10 +16,13 @@
 #include "forms/controls/form_control.h"
 #include "forms/controls/text_scroll.h"
 #include "platform/tbx_controls.h"
+#include "platform/tbx_cursors.h"
 #include "forms/controls/indicator_tracking.h"
 #include "forms/controls/picture_buttons.h"
 #include "forms/controls/tab_control.h"
+#include "forms/entry/filtered_text_edit.h"
 #include "forms/entry/saisierec.h"
+#include "gui/text/native_text_edit.h"
 #include "forms/entry/standard_actions.h"
 #include "forms/objects/object_lists.h"
 #include "language/values/value_cell.h"
@@ -468,6 +471,55 @@ bool VFormObject_Control::ContainsPoint(TbxPoint point, bool flag) {
   }
   (void)flag;
   return point.v >= r.top && point.v < r.bottom && point.h >= r.left && point.h < r.right;
+}
+
+namespace {
+
+// Cursors of the program's resource file: the row cursor of a list form's
+// rows in entry, and the splitters' (taller than wide, and across).
+constexpr int16_t kListRowCursor = 306;
+constexpr int16_t kVerticalSplitterCursor = 500;
+constexpr int16_t kHorizontalSplitterCursor = 352;
+
+// Field types typed as text: alpha, real, text, date, integer, long
+// integer, time, and 24 and 25.
+bool TypedAsText(uint8_t type) {
+  return type == kValString || type == kValReal || type == kValText || type == kValDate ||
+         type == kValInteger || type == kValLong || type == kValTime || type == 24 || type == 25;
+}
+
+}  // namespace
+
+void VFormObject_Control::ResetCursor(TbxPoint point) {
+  saisierec* entry = context_->GetEntryContext();
+  int16_t cursor = entry && entry->list_row_entry ? kListRowCursor : 0;
+  bool vertical = false;
+  NativeTextEdit* native = current_edit() ? current_edit()->GetNativeEdit() : nullptr;
+  if (native != nullptr && AcceptsFocus(1, -1)) {
+    // The edit's own cursor: the text cursor over its text.
+    const VRect& frame = native->GetRect();
+    const bool over = point.h >= frame.GetLeft() && point.h < frame.GetRight() &&
+                      point.v >= frame.GetTop() && point.v < frame.GetBottom();
+    cursor = over ? kTbxIBeamCursor : 0;
+  } else if (IsInDetailBand(true) && !(entry && entry->list_row_entry)) {
+    cursor = 0;  // the list's rows keep the standard cursor
+  } else if (type() == kFormObjField) {
+    if (IsEnterable() && TypedAsText(GetValueType())) cursor = kTbxIBeamCursor;
+  } else if (type() == kFormObjVariable && SubKind() == kVarKindEnterable) {
+    if (IsEnterable() && !LacksValue() && GetValueType() != kValPicture) cursor = kTbxIBeamCursor;
+  }
+  // Splitters that have a value: the buttons have an orientation too, but a
+  // button under the pointer keeps the arrow.
+  if (type() == kFormObjVariable && SubKind() == kVarKindSplitter && GetOrientation(&vertical) &&
+      !LacksValue()) {
+    cursor = vertical ? kVerticalSplitterCursor : kHorizontalSplitterCursor;
+  }
+  SetFormCursor(context_, cursor);
+}
+
+void VFormObject_Control::MouseMove(TbxPoint point) {
+  ResetCursor(point);
+  VFormObject::MouseMove(point);
 }
 
 bool VFormObject_Control::RefreshValue() {

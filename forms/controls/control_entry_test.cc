@@ -26,12 +26,14 @@
 #include "language/variables/variable_access.h"
 #include "platform/tbx_caret.h"
 #include "platform/tbx_clipboard.h"
+#include "platform/tbx_cursors.h"
 #include "platform/tbx_scrap.h"
 #include "resources/runtime/alerts.h"
 #include "shell/windows/pending_updates.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
+#include "platform/tbx_windows.h"
 #include "tests/form_builder.h"
 #include "tests/golden.h"
 
@@ -71,6 +73,14 @@ class Silent : public AlertPresenter {
 };
 
 std::string P(const std::string& s) { return std::string(1, char(s.size())) + s; }
+
+// The hot spot of the text cursor, which tells it from the arrow's (1, 1).
+TbxPoint TextCursorHotSpot() {
+  TbxCursorSetRecord(TbxCursorGet(kTbxIBeamCursor));
+  const TbxPoint hot = TbxCursorCurrent() ? TbxCursorCurrent()->hotSpot : TbxPoint{};
+  TbxCursorSetRecord(TbxHandle{});
+  return hot;
+}
 
 class EntryEditing : public formtest::FormsTest {
  protected:
@@ -593,6 +603,64 @@ TEST_F(EntryEditing, IdleStepsBlinkTheEnteredAreasCaretOnlyWhenTheTimeHasPassed)
   TbxWindowDispose(window);
   tbx::ResetCaretTicks();
   tbx::SetClock(nullptr);
+}
+
+// The pointer at the form's idle steps: the object under it hears it enter
+// (35), move (37) and leave (36), and sets the cursor: the text cursor over
+// the entered area and over an enterable area, the arrow over an area that
+// is not enterable, over a button and over no object.
+TEST_F(EntryEditing, ThePointerTakesTheCursorOfTheObjectUnderIt) {
+  FormBuilder form(1);
+  const TbxHandle name = Area(form, "vName", {10, 10, 30, 200});
+  const TbxHandle town = Area(form, "vTown", {40, 10, 60, 200});
+  const TbxHandle shown =
+      form.AddVariable(1, kVarKindNonEnterable, {70, 10, 90, 200}, "vShown", "vShown");
+  form.AddVariable(1, kVarKindDefaultButton, {100, 10, 120, 100}, "OK", "bOK");
+  SetText("vName", "Ada");
+  SetText("vTown", "Bern");
+  SetText("vShown", "x");
+  SetNumbers({"bOK"});
+  const TbxWindow window =
+      TbxWindowNew(TbxRect{60, 60, 200, 300}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  {
+    saisierec entry(nullptr);
+    ASSERT_TRUE(entry.AdoptFormRecord(form.Take()));
+    entry.SetWindow(new VFormWindow(nullptr, window));
+    entry.SetActiveWhenHidden(1);
+    ProcessEventRecord load;
+    load.kind = kFormEventLoad;
+    entry.HandleEvent(&load);
+    ASSERT_EQ(entry.GetCurrentObject(), Control(name));
+    // The pointer at a point of the window, then an idle step; true when
+    // the cursor is the text cursor (false for the arrow).
+    auto pointAt = [&](int16_t v, int16_t h) {
+      TbxPortSet(TbxWindowGetPort(window));
+      TbxPoint p{v, h};
+      TbxPointLocalToGlobal(&p);
+      tbx::SetCursorPos(p);
+      ProcessEventRecord idle;
+      idle.kind = kFormEventIdle;
+      entry.HandleEvent(&idle);
+      const TbxCursor* c = TbxCursorCurrent();
+      return c != nullptr && c->hotSpot.v == TextCursorHotSpot().v;
+    };
+    EXPECT_TRUE(pointAt(20, 50)) << "the entered area";
+    EXPECT_EQ(Control(name)->Count(35), 1);
+    EXPECT_TRUE(pointAt(21, 60)) << "moved within it";
+    EXPECT_EQ(Control(name)->Count(37), 1);
+    EXPECT_TRUE(pointAt(50, 50)) << "an enterable area";
+    EXPECT_EQ(Control(name)->Count(36), 1);
+    EXPECT_EQ(Control(town)->Count(35), 1);
+    EXPECT_FALSE(pointAt(80, 50)) << "an area that is not enterable";
+    EXPECT_EQ(Control(shown)->Count(35), 1);
+    EXPECT_FALSE(pointAt(110, 50)) << "a button";
+    EXPECT_TRUE(pointAt(50, 60));
+    EXPECT_FALSE(pointAt(130, 250)) << "no object";
+    EXPECT_EQ(Control(town)->Count(35), 2);
+    EXPECT_EQ(Control(town)->Count(36), 2);
+    entry.FormLeaveAll();
+  }
+  TbxWindowDispose(window);
 }
 
 TEST(EntryEditOptionsWord, OneAndAHalfLinesMakeAMultiLineEdit) {

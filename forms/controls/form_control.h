@@ -63,6 +63,12 @@ class VFormObject_Control : public VFormObject {
   // window is the active one and no platform modal dialog runs; the object
   // is redrawn when the caret showed or hid.
   void OnIdle() override;
+  // The cursor for the pointer at point: the text cursor over an edit that
+  // takes the focus and over enterable text fields and areas, the
+  // splitters' over splitters, else the arrow (a list row's cursor while a
+  // list form's row is in entry).
+  void ResetCursor(TbxPoint point) override;
+  void MouseMove(TbxPoint point) override;
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;
   bool AcceptsFocusOnRow(int16_t mode, int32_t row) override;

@@ -19,7 +19,9 @@
 #include "language/dialogs/dialog_open.h"
 #include "language/tokens/tokenizer.h"
 #include "language/variables/language_task.h"
+#include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
+#include "platform/tbx_ports.h"
 #include "platform/tbx_time.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "processes/secondary_click.h"
@@ -360,10 +362,41 @@ void saisierec::RaiseTimerIfDue() {
   RunEventOnForm(kOnTimer, false);
 }
 
+void saisierec::TrackPointer() {
+  VFormObject* tracked = pointerRecord_ ? FormObjectOfRecord(pointerRecord_) : nullptr;
+  const TbxWindow native = window() ? window()->GetPort() : TbxWindow{};
+  if (native == 0 || TbxWindowActive() != native) {
+    pointerRecord_ = TbxHandle{};
+    if (tracked) tracked->MouseLeaveClipped(pointerAt_);
+    pointerAt_ = TbxPoint{-32768, -32768};
+    return;
+  }
+  const TbxPort saved = TbxPortGet();
+  TbxPortSet(TbxWindowPort(native));
+  TbxPoint p{};
+  TbxMouseGetLocal(&p);
+  const TbxRect port = TbxPortRect();
+  if (TbxPortExists(saved)) TbxPortSet(saved);
+  if (p.h == pointerAt_.h && p.v == pointerAt_.v) return;
+  const bool inside = p.v >= port.top && p.v < port.bottom && p.h >= port.left && p.h < port.right;
+  VFormObject* under = inside ? FindObjectAt(p, true) : nullptr;
+  pointerAt_ = p;
+  if (under == tracked) {
+    if (under) under->MouseMoveClipped(p);
+    return;
+  }
+  pointerRecord_ = under ? under->record() : TbxHandle{};
+  if (tracked) tracked->MouseLeaveClipped(p);
+  if (VFormObject* entered = pointerRecord_ ? FormObjectOfRecord(pointerRecord_) : nullptr)
+    entered->MouseEnterClipped(p);
+  else if (inside) SetFormCursor(this, 0);
+}
+
 void saisierec::OnIdle() {
   RaiseTimerIfDue();
   for (TbxHandle h = page_list(); h; h = ObjectNext(h))
     if (VFormObject* object = FormObjectOfRecord(h)) object->IdleIfVisible();
+  TrackPointer();
   UpdateMarkedObjects();
   // An outside call asked of the process: the form hears of it once, and
   // so does the dialog's caller.

@@ -245,6 +245,10 @@ class saisierec : public VFormContext {
   void OnLoad();
   void OnClose();
   void OnIdle();
+  // The pointer over the form's window while it is the active one: the
+  // object under it hears it enter, move and leave, and sets the cursor;
+  // over no object the arrow shows.
+  void TrackPointer();
   void RaiseTimerIfDue();
   void OnGoto();
   void ClickObject(VFormObject* object, const FormClick& click);
@@ -269,6 +273,10 @@ class saisierec : public VFormContext {
   std::vector<int16_t> scopeTables_;
   uint32_t lastClickTick_ = 0;
   VFormObject* lastClicked_ = nullptr;
+  // The record of the object under the pointer (looked up again each time:
+  // a method may have deleted the object), and where the pointer was.
+  TbxHandle pointerRecord_;
+  TbxPoint pointerAt_{-32768, -32768};
 };
 
 // Raises a click-like event of an object record: clears the per-field

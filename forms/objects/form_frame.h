@@ -131,7 +131,7 @@ class VFormFrame : public VFormObject, public IFrameOwner {
   bool ContainsPoint(TbxPoint point, bool flag) override;
   bool IsActiveKind() override;
   bool AcceptsFocusNow(int16_t mode) override;
-  void ResetCursor() override {}
+  void ResetCursor(TbxPoint) override {}
   // The view drawn clipped to the display rectangle, its origin there, then
   // the border.
   void Draw(bool flag) override;

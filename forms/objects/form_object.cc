@@ -19,9 +19,11 @@
 #include "kernel/intl/intl_mgr.h"
 #include "kernel/intl/intl_root.h"
 #include "language/values/value_cell.h"
+#include "platform/tbx_cursors.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
+#include "resources/runtime/clipboard_glue_windows.h"
 #include "shell/debug/debug_log.h"
 
 namespace {
@@ -531,7 +533,15 @@ void VFormObject::GetNavigationKeys(FormKeySet* out) {
   out->Set(3);
 }
 
-void VFormObject::ResetCursor() {}
+void VFormObject::ResetCursor(TbxPoint /*point*/) { SetFormCursor(context_, 0); }
+
+void SetFormCursor(VFormContext* context, int16_t id) {
+  VFormWindow* window = FindFormWindow(context);
+  const TbxHandle cursor = id != 0 ? TbxCursorGet(id) : TbxHandle{};
+  const void* shown = cursor ? TbxHandleDeref(cursor) : nullptr;
+  if (!SetCursorUnlessBusy(shown, window ? window->GetHWND() : 0)) return;
+  TbxCursorSetRecord(cursor);
+}
 
 void VFormObject::Draw(bool /*flag*/) {
   const uint8_t t = type();
@@ -830,7 +840,7 @@ void VFormObject::SetActiveClipped(bool active, bool focus) {
 void VFormObject::MouseEnterClipped(TbxPoint point) {
   ObjectClipBracket clip(this, false);
   MouseEnter(point);
-  ResetCursor();
+  ResetCursor(point);
 }
 void VFormObject::MouseLeaveClipped(TbxPoint point) {
   ObjectClipBracket clip(this, false);

@@ -169,7 +169,8 @@ class VFormObject : public VObject, public FormSplitObject {
   virtual bool IsActiveOnRow(int32_t row);
   virtual bool AcceptsFocusNow(int16_t /*mode*/) { return true; }
   virtual bool AcceptsFocusOnRow(int16_t /*mode*/, int32_t /*row*/) { return false; }
-  virtual void ResetCursor();
+  // The cursor for the pointer at point (local): the arrow.
+  virtual void ResetCursor(TbxPoint point);
   virtual bool RefreshValue();
   virtual void OffPageUpdate() {}
 
@@ -305,6 +306,11 @@ bool EventMaskEnables(const FormEventMask& mask, int16_t code, int16_t* effectiv
 // Brackets a call into an object's event operations: the entry window's
 // port current and clipped to the object's drawing rectangle; restored on
 // leaving.
+// Shows cursor id (0 the arrow; an id without a cursor shows the arrow too)
+// for the form of context, unless the pointer lies over another window that
+// is busy.
+void SetFormCursor(VFormContext* context, int16_t id);
+
 class ObjectClipBracket {
  public:
   ObjectClipBracket(VFormObject* object, bool useIntersection);
