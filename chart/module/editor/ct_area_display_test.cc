@@ -22,10 +22,11 @@
 
 namespace {
 
-// Every invalidation that reaches the platform, counted.
-int gInvalidations = 0;
+// Every invalidation that reaches the platform, counted (the regions also
+// apart).
+int gInvalidations = 0, gRegions = 0;
 void CountRect(const TbxRect*) { ++gInvalidations; }
-void CountRegion(const TbxRegion*) { ++gInvalidations; }
+void CountRegion(const TbxRegion*) { ++gInvalidations, ++gRegions; }
 
 struct Field {
   const char* name;
@@ -160,6 +161,38 @@ TEST_F(AreaDisplay, AReloadWithSettingsLaysTheViewOutWithoutInvalidatingIt) {
   EXPECT_EQ(TbxDispatchEntryGet(kTbxToolboxEntry, kTbxTrapInvalRgn), region);
   TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, nullptr);
   TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRgn, nullptr);
+  EXPECT_EQ(CtListCount(Area()->objectList), 5);
+  EXPECT_EQ(TbxControlGetValue(Area()->vScroll), stored) << "the view follows the loaded document";
+  Send(kCtEventAreaClosing);
+  TbxHandleDispose(picture);
+}
+
+TEST_F(AreaDisplay, RoutineFiveTakesADocumentWithSettingsAndInvalidatesOnce) {
+  fields_ = {{"Sales_", 3}};
+  ASSERT_NE(MakeArea(), nullptr);
+  for (int i = 0; i < 5; ++i) Draw();
+  CtScrollBy(Area(), 0, 80);
+  const int16_t stored = TbxControlGetValue(Area()->vScroll);
+  TbxHandle picture{};
+  ASSERT_EQ(CtPictureWithDocument(Area(), Area()->objectList, kCtStoreData, true, &picture), 0);
+  TbxHandleSetSize(picture, TbxHandleGetSize(picture) + 6);
+  picture_ = picture;
+  CtScrollBy(Area(), 0, -80);
+  // Routine 5 from the field: what the new layout invalidated reaches the
+  // window as the routine's one region, beside the routine's own
+  // invalidation of the whole area; not a rectangle per decoration.
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect,
+                      reinterpret_cast<TbxDispatchRoutine>(&CountRect));
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRgn,
+                      reinterpret_cast<TbxDispatchRoutine>(&CountRegion));
+  gInvalidations = gRegions = 0;
+  std::vector<int32_t> params{int32_t(area_.id), 3, 1};
+  Routine(5, &params);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRect, nullptr);
+  TbxDispatchEntrySet(kTbxToolboxEntry, kTbxTrapInvalRgn, nullptr);
+  EXPECT_EQ(G().lastError, 0);
+  EXPECT_EQ(gRegions, 1);
+  EXPECT_EQ(gInvalidations, 2);
   EXPECT_EQ(CtListCount(Area()->objectList), 5);
   EXPECT_EQ(TbxControlGetValue(Area()->vScroll), stored) << "the view follows the loaded document";
   Send(kCtEventAreaClosing);
