@@ -160,6 +160,22 @@ void Fill(DocumentReply* reply, int16_t chosen, const TbxFileSpec& fileSpec) {
 }
 
 // The dialog's answer: the chosen file into path and reply, or nothing.
+std::string& ChoiceRefused() {
+  static std::string why;
+  return why;
+}
+
+// What the person is told of a chosen file not taken; the reason comes
+// first, as a long name would push it out of the alert.
+std::string RefusalOf(const std::string& native, OSErr made) {
+  const size_t slash = native.find_last_of('/');
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (native.size() > size_t(kDocumentPathMax))
+    return "A path longer than " + std::to_string(kDocumentPathMax) +
+           " characters cannot be used: \"" + name + "\".";
+  return "The file cannot be named there (error " + std::to_string(made) + "): \"" + name + "\".";
+}
+
 void TakeChoice(VFile* chosen, TbxPString path, DocumentReply* reply) {
   std::unique_ptr<VFile> file(chosen);
   std::string native;
@@ -177,6 +193,7 @@ void TakeChoice(VFile* chosen, TbxPString path, DocumentReply* reply) {
   if (!native.empty() && native.size() <= size_t(kDocumentPathMax))
     made = TbxPathToFileSpec(native, &fileSpec);
   const bool taken = made == kNoErr || made == kFnfErr;
+  ChoiceRefused() = taken || native.empty() ? std::string() : RefusalOf(native, made);
   SetPath(path, taken ? native : std::string());
   Fill(reply, taken ? 1 : 0, taken ? fileSpec : TbxFileSpec{});
 }
@@ -272,3 +289,5 @@ int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alw
   TakeChoice(chosen, path, reply);
   return path[0] > 0 ? filter.GetChosenEntry() : 0;
 }
+
+const std::string& DocumentChoiceRefused() { return ChoiceRefused(); }

@@ -6,7 +6,7 @@
 //
 // A path is a length-prefixed native path of at most 254 bytes.  A chosen
 // file whose path is longer is not taken: the dialog answers as cancelled
-// rather than name another file.
+// rather than name another file, and DocumentChoiceRefused says why.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ constexpr OSType kEveryDocumentType = 0x40404040;
 constexpr int32_t kDocumentPathMax = 254;
 // The put dialog's error until the path is turned into a fileSpec.
 constexpr OSErr kDocumentSpecNotMade = -666;
+
+// Why the file chosen in the last dialog was not taken, for the person (the
+// file named): its path is too long, or it cannot be named there.  Empty
+// when the last dialog's file was taken or the dialog was cancelled.
+const std::string& DocumentChoiceRefused();
 
 // The open dialog for the types of type.  With a path given no dialog is
 // shown: the reply names the path's file, and when that file does not exist

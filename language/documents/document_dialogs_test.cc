@@ -269,4 +269,45 @@ TEST_F(DocumentDialogTest, TheProgramsFileQuestionsAreTheDocumentDialogs) {
   EXPECT_FALSE(questions.ChooseFile(TbxFourCC("dat5"), "", &out));
 }
 
+// A file chosen whose path is longer than a path can hold, or in a folder
+// that does not exist, is not taken: the question ends as cancelled, and the
+// person is told why, with the file's name.  A cancel says nothing.
+TEST_F(DocumentDialogTest, AChosenFileThatCannotBeTakenIsSaidNotSilentlyDropped) {
+  struct Told : DocumentQuestions {
+    void Alert(const std::string& message) override { alerts.push_back(message); }
+    std::vector<std::string> alerts;
+  } questions;
+  const std::string longName = std::string(250, 'a') + ".QzD";
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string said;  // a part of the alert
+  };
+  const Case cases[] = {
+      {"too long", folder_.Join(longName),
+       "A path longer than 254 characters cannot be used: \"" + longName + "\"."},
+      {"no such folder", folder_.Join("none/New.QzD"),
+       "cannot be named there (error -120): \"New.QzD\""},
+  };
+  for (const Case& c : cases) {
+    questions.alerts.clear();
+    tbx::QueueFileAnswer(c.path);
+    TbxFileSpec out;
+    EXPECT_FALSE(questions.ChooseNewFile(TbxFourCC("dat5"), "Name:", "Base.QzD", &out)) << c.name;
+    ASSERT_EQ(questions.alerts.size(), 1u) << c.name;
+    EXPECT_NE(questions.alerts[0].find(c.said), std::string::npos) << questions.alerts[0];
+    EXPECT_TRUE(DocumentChoiceRefused().size() > 0) << c.name;
+  }
+  questions.alerts.clear();
+  tbx::QueueFileAnswer(folder_.Join(longName));
+  TbxFileSpec out;
+  EXPECT_FALSE(questions.ChooseFile(TbxFourCC("dat5"), "", &out));
+  EXPECT_EQ(questions.alerts.size(), 1u);
+  questions.alerts.clear();
+  tbx::QueueFileCancel();
+  EXPECT_FALSE(questions.ChooseNewFile(TbxFourCC("dat5"), "Name:", "Base.QzD", &out));
+  EXPECT_TRUE(questions.alerts.empty());
+  EXPECT_TRUE(DocumentChoiceRefused().empty());
+}
+
 }  // namespace

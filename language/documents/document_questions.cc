@@ -14,13 +14,20 @@ void ToPString(const std::string& s, unsigned char out[256]) {
 
 }  // namespace
 
+// A file chosen that the dialog could not take ends the question as a
+// cancel would, but the person is told why rather than left with nothing.
+bool DocumentQuestions::Refused() {
+  if (!DocumentChoiceRefused().empty()) Alert(DocumentChoiceRefused());
+  return false;
+}
+
 bool DocumentQuestions::ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) {
   unsigned char path[256] = {0}, promptText[256];
   ToPString(prompt, promptText);
   DocumentReply reply;
   const std::string folder = StartFolder();
   DocumentGetDialog(path, type, &reply, nullptr, promptText, &folder);
-  if (reply.chosen == 0) return false;
+  if (reply.chosen == 0) return Refused();
   *out = reply.fileSpec;
   return true;
 }
@@ -36,7 +43,7 @@ bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
   if (!folder.empty()) ToPString(folder + "/" + proposed, path);
   DocumentReply reply;
   DocumentPutDialog(path, name, true, type, &reply, false, nullptr, promptText);
-  if (reply.chosen == 0) return false;
+  if (reply.chosen == 0) return Refused();
   *out = reply.fileSpec;
   return true;
 }

@@ -13,6 +13,8 @@ class DocumentQuestions : public ProgramQuestions {
                      TbxFileSpec* out) override;
 
  protected:
+  // False, after telling why when the file chosen could not be taken.
+  bool Refused();
   // The folder the open and save dialogs open in (native path); empty: the
   // dialog's own choice (the working folder).
   virtual std::string StartFolder() const { return {}; }
