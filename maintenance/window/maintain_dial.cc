@@ -151,12 +151,27 @@ void AMaintainDial::ShowDataStatistics() {
   ShowSegmentInfo(0);
   SetLong("vDataSeg", 1);
   SetLong("vDataSize", 1);
+  shownSegment_ = 1;
   SetText("vDCompStatus", CompactionAdvice(percent, false));
 }
 
 std::string CompactionAdvice(int32_t usagePercent, bool structure) {
   const int16_t offer = structure ? 37 : 35;
   return WindowText(usagePercent < kGoodUsage ? offer : int16_t(offer + 1));
+}
+
+// The two pop-ups name the same segments, by path and by size: the row
+// chosen in either shows that segment's figures and is chosen in both.
+void AMaintainDial::AfterMouseDown() {
+  for (const char* name : {"vDataSeg", "vDataSize"}) {
+    const int32_t row = GetLong(name);
+    if (row == shownSegment_ || row < 1 || size_t(row) > gDataFile.segments.size()) continue;
+    shownSegment_ = row;
+    ShowSegmentInfo(row - 1);
+    SetLong("vDataSeg", row);
+    SetLong("vDataSize", row);
+    return;
+  }
 }
 
 void AMaintainDial::ShowSegmentInfo(int32_t segment) {

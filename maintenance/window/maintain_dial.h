@@ -31,6 +31,8 @@ class AMaintainDial : public VDialQz {
   void Init() override;
   void OnOpened() override;
   void HandleClick(const std::string& name) override;
+  // A row chosen in the segment pop-ups (which report no hit).
+  void AfterMouseDown() override;
 
  private:
   void CompactStructure();
@@ -43,6 +45,7 @@ class AMaintainDial : public VDialQz {
 
   MaintenanceContext* context_;
   CheckReport report_;
+  int32_t shownSegment_ = 1;  // the row of the segment whose figures are shown
 };
 
 // The path shortened to width pixels in the application font: its middle

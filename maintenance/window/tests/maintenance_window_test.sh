@@ -491,6 +491,26 @@ same "$work/damages_repaired.png" maintain_damages_repaired.png
 state=$(od -An -tu1 -j4 -N1 "$db/Rebuilt.QzD" | tr -d ' ')
 [ "$state" = 0 ] || fail "the rebuilt data file is marked $state, not closed cleanly"
 
+# A segment chosen in the segment pop-up (compaction_inputs' segments: the
+# data file and two segment files of 17 K): its own figures are shown, not
+# those of the data file, and the size pop-up names the same row.
+SEGMENT_POPUP="500 192" THIRD_SEGMENT="480 225"
+cat >"$work/segment" <<SCRIPT
+wait 120
+down $SEGMENT_POPUP
+wait 10
+move $THIRD_SEGMENT
+wait 10
+up $THIRD_SEGMENT
+wait 30
+dump $work/segment_chosen.png
+click $QUIT
+wait 30
+SCRIPT
+QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$work/segment" "$qztools" \
+  "$work/inputs/segments/Base.QzB" >"$work/out" 2>&1 || fail "segment run: $(cat "$work/out")"
+same "$work/segment_chosen.png" maintain_segment_chosen.png
+
 # A frame remembered smaller than the window (WIN.INI of this run's own
 # settings folder): the frame grows to hold the whole window, so that Quit,
 # beyond the remembered frame, is reached and ends the run before the last
