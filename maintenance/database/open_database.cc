@@ -298,7 +298,7 @@ int16_t OpenDatabase(uint8_t, const TbxFileSpec& structure) {
   const std::vector<uint8_t> description = BytesOf(PseudoGet1Resource(kDescriptionType, 0));
   const bool haveNames = PseudoGet1Resource(kNamesType, 0).id != 0;
   if (description.size() < size_t(kDescriptionMinBytes) || !haveNames) {
-    Attention(400, 1);
+    Questions().Alert(ListItem(400, 1) + " " + NameOf(structure));
     return Fail(kOpenRefused, false);
   }
   if (const int16_t err = CheckVersionAndLogin(description)) return Fail(err, err != kOpenRefused);

@@ -159,6 +159,27 @@ TEST_F(OpenDatabaseTest, ACompanionOutsideItsVersionRangeRefusesTheStructure) {
   ExpectNothingOpen();
 }
 
+// A structure without its description or its names is refused, and the
+// alert names the file, so that a person with several databases knows which.
+TEST_F(OpenDatabaseTest, AStructureWithoutItsDescriptionIsRefusedByName) {
+  fixtures::DataBuildOptions o;
+  o.records = 1;
+  BuildDatabase({Table("T", {Field("a", kFieldAlpha)})}, o);
+  {
+    const int16_t ref = Open("Base.QzB");
+    PseudoRemoveResourceByID(TbxFourCC("PRQz"), 0, true);
+    ASSERT_EQ(PseudoCloseResFile(ref, true), kNoErr);
+  }
+  const std::vector<uint8_t> before = ReadBytes("Base.QzB");
+  EXPECT_EQ(OpenDatabase(0, Structure()), kOpenRefused);
+  const std::vector<std::string> alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  // 'STR#' 400 item 1 (not among this test's resources), then the name.
+  EXPECT_TRUE(alerts[0].ends_with(" Base.QzB")) << alerts[0];
+  ExpectNothingOpen();
+  EXPECT_EQ(ReadBytes("Base.QzB"), before);
+}
+
 TEST_F(OpenDatabaseTest, AStructureWithoutItsLookGetsOneThatItKeeps) {
   fixtures::DataBuildOptions o;
   o.records = 1;

@@ -160,7 +160,7 @@ resource 'STR#' 180 "Segments" purgeable {
 
 resource 'STR#' 400 "Opening a database" purgeable {
   strings {
-    "The structure file is damaged or is not a structure file."
+    "The structure file is damaged or is not a structure file:"
     ""
     ""
     ""
