@@ -608,7 +608,7 @@ TEST_F(EntryEditing, IdleStepsBlinkTheEnteredAreasCaretOnlyWhenTheTimeHasPassed)
 // The pointer at the form's idle steps: the object under it hears it enter
 // (35), move (37) and leave (36), and sets the cursor: the text cursor over
 // the entered area and over an enterable area, the arrow over an area that
-// is not enterable, over a button and over no object.
+// is not enterable, over a button, over no object and out of the window.
 TEST_F(EntryEditing, ThePointerTakesTheCursorOfTheObjectUnderIt) {
   FormBuilder form(1);
   const TbxHandle name = Area(form, "vName", {10, 10, 30, 200});
@@ -655,9 +655,11 @@ TEST_F(EntryEditing, ThePointerTakesTheCursorOfTheObjectUnderIt) {
     EXPECT_EQ(Control(shown)->Count(35), 1);
     EXPECT_FALSE(pointAt(110, 50)) << "a button";
     EXPECT_TRUE(pointAt(50, 60));
-    EXPECT_FALSE(pointAt(130, 250)) << "no object";
-    EXPECT_EQ(Control(town)->Count(35), 2);
-    EXPECT_EQ(Control(town)->Count(36), 2);
+    EXPECT_FALSE(pointAt(300, 50)) << "out of the window";
+    EXPECT_TRUE(pointAt(50, 60));
+    EXPECT_FALSE(pointAt(130, 230)) << "no object";
+    EXPECT_EQ(Control(town)->Count(35), 3);
+    EXPECT_EQ(Control(town)->Count(36), 3);
     entry.FormLeaveAll();
   }
   TbxWindowDispose(window);

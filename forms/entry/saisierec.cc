@@ -367,7 +367,10 @@ void saisierec::TrackPointer() {
   const TbxWindow native = window() ? window()->GetPort() : TbxWindow{};
   if (native == 0 || TbxWindowActive() != native) {
     pointerRecord_ = TbxHandle{};
-    if (tracked) tracked->MouseLeaveClipped(pointerAt_);
+    if (tracked) {
+      tracked->MouseLeaveClipped(pointerAt_);
+      SetFormCursor(this, 0);
+    }
     pointerAt_ = TbxPoint{-32768, -32768};
     return;
   }
@@ -387,9 +390,10 @@ void saisierec::TrackPointer() {
   }
   pointerRecord_ = under ? under->record() : TbxHandle{};
   if (tracked) tracked->MouseLeaveClipped(p);
+  // Over no object, or out of the window, the arrow.
   if (VFormObject* entered = pointerRecord_ ? FormObjectOfRecord(pointerRecord_) : nullptr)
     entered->MouseEnterClipped(p);
-  else if (inside) SetFormCursor(this, 0);
+  else SetFormCursor(this, 0);
 }
 
 void saisierec::OnIdle() {
