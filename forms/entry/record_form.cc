@@ -141,6 +141,9 @@ bool RunEntryInWindow(saisierec* entry, TbxConstPString title) {
     return false;
   }
   entry->fields.window = window;
+  // A form of fixed size keeps its window within its sizes.
+  TbxPoint least{}, greatest{};
+  if (entry->ComputeWindowSize(&least, &greatest)) WindowSetFixedFormSize(window, least, greatest);
   entry->fields.closed = 0;
   entry->fields.cancelled = 0;
   entry->accepted = 0;

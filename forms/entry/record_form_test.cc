@@ -23,14 +23,19 @@
 #include "forms/start/forms_start.h"
 #include "language/forms/flat_form_test_support.h"
 #include "language/forms/form_list.h"
+#include "language/forms/object_records.h"
 #include "platform/tbx_input.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "shell/windows/window_hooks.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
 using tokentest::P;
+
+// The form record's fixed-width byte.
+constexpr int32_t kFormFixedWidth = 112;
 
 class RecordFormTest : public formtest::FormsTest {
  protected:
@@ -135,6 +140,36 @@ TEST_F(RecordFormTest, AQuitEndsTheFormCancelledOnAnyEvent) {
   EXPECT_FALSE(RunEntryInWindow(&entry, ref.name));
   EXPECT_EQ(entry.fields.cancelled, 1);
   TbxEventsFlush(kEventMaskAll, 0);
+}
+
+// A form of fixed width keeps its record's window within its sizes: while
+// it runs, its window is registered with the form's least and greatest.
+TEST_F(RecordFormTest, AFormOfFixedWidthFixesItsWindowsSizes) {
+  FormEntryRef ref;
+  ASSERT_TRUE(FindTableInputForm(Tree(), P("Edit"), false, &ref));
+  saisierec entry(nullptr, Tree());
+  ASSERT_TRUE(entry.LoadForm(ref));
+  const uint8_t fixed = 1;
+  ObjPutBytes(entry.form_record(), kFormFixedWidth, &fixed, 1);
+  TbxPoint least{}, greatest{};
+  ASSERT_TRUE(entry.ComputeWindowSize(&least, &greatest));
+  // Looked at when the form first reads its input, then Return accepts.
+  bool seen = false;
+  WindowEntry registered;
+  tbx::SetInputSource([&](uint32_t) {
+    if (!seen && entry.fields.window != 0) {
+      if (const WindowEntry* e = WindowEntryFind(entry.fields.window, false)) registered = *e;
+      seen = true;
+      PostReturn();
+    }
+    return UINT32_MAX;
+  });
+  EXPECT_TRUE(RunEntryInWindow(&entry, ref.name));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(registered.fixedFormSize, 1);
+  EXPECT_EQ(registered.formMinSize[0], least.h);
+  EXPECT_EQ(registered.formMaxSize[0], greatest.h);
+  EXPECT_EQ(registered.formMinSize[0], registered.formMaxSize[0]) << "the width is fixed";
 }
 
 TEST_F(RecordFormTest, WithNoOneToAnswerTheFormEndsCancelled) {
