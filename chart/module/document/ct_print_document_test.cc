@@ -200,8 +200,9 @@ TEST_F(PrintDocumentTest, TheStatusDialogShowsWhatPrintsAndTakesItsInputAlong) {
     shownTemplate = TbxDialogTemplateId(shown);
     title = TbxNativeWindowTitle(shown);
     text = TbxDialogGetItemText(shown, 1);
-    if (text == "Printing Sales")
+    if (text == "Printing Sales") {
       EXPECT_TRUE(MatchesGolden(*TbxPortRaster(TbxWindowGetPort(shown)), "charts/print_status"));
+    }
   });
   struct Case {
     int16_t table;
