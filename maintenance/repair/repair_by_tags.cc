@@ -193,8 +193,8 @@ void RemoveOldDataPath() {
 }
 
 // Renames the closed old data file to a name that replaces nothing.  The
-// new name, or "" (reported) when it could not be renamed.
-std::string RenameOld(const TbxFileSpec& old) {
+// new name, or "" with *failure set when it could not be renamed.
+std::string RenameOld(const TbxFileSpec& old, OSErr* failure) {
   unsigned char wanted[256];
   RepairedOldDataFileName(old.name, wanted);
   if (Text(wanted) == Text(old.name)) return Text(old.name);
@@ -214,7 +214,7 @@ std::string RenameOld(const TbxFileSpec& old) {
     err = TbxFileRenameReplace(old, target);
     if (err == kNoErr) return Text(target.name);
   }
-  ReportFileFailure(kNewDataFileErrorKind, err, old);
+  *failure = err;
   return "";
 }
 
@@ -287,10 +287,16 @@ int16_t RepairDataByTagsBody(std::vector<std::string>* report, RepairByTagsCount
     return LastOSError = err;
   }
   RemoveOldDataPath();
-  run.counts.oldDataFileName = RenameOld(run.oldDataSpec);
+  OSErr renameFailure = kNoErr;
+  run.counts.oldDataFileName = RenameOld(run.oldDataSpec, &renameFailure);
   gDatabaseFiles.dataFileUnusable = 0;
   gDatabaseFiles.openedDamaged = 0;
   Say(report, Message(8010, 4));
+  // The new file is complete and in use; the old one keeps its name, where
+  // the next opening looks first, which the person must know.
+  if (renameFailure != kNoErr)
+    Say(report, Message(8010, 5) + " " + Text(run.oldDataSpec.name) + " (error " +
+                    std::to_string(renameFailure) + ")");
   if (damaged) Say(report, Message(8010, 3));
   if (counts) *counts = run.counts;
   return LastOSError = kNoErr;

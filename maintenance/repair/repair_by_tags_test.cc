@@ -500,6 +500,32 @@ TEST_F(RepairByTagsTest, TheOldFileTakesAFreeName) {
   EXPECT_FALSE(Exists("Base.QzD"));
 }
 
+// Every name the old file could take is taken: the new file is in use and
+// the report says, after the rebuild, that the old one kept its name (not
+// that the new file failed).  No file of those names is touched.
+TEST_F(RepairByTagsTest, AnOldFileThatCannotBeRenamedIsSaidToKeepItsName) {
+  fixtures::DataBuildOptions o;
+  o.records = 3;
+  Build(o);
+  for (int k = 1; k <= 99; ++k)
+    WriteBytes(k == 1 ? "Bas_.QzD" : "Bas_" + std::to_string(k) + ".QzD", {uint8_t(k)});
+  const std::vector<uint8_t> old = ReadBytes("Base.QzD");
+  Target("Base_2.QzD");
+  std::vector<std::string> report;
+  RepairByTagsCounts counts;
+  ASSERT_EQ(RepairDataByTags(&report, &counts), 0);
+  EXPECT_EQ(counts.oldDataFileName, "");
+  EXPECT_EQ(DataName(), "Base_2.QzD");
+  ASSERT_EQ(report.size(), 2u) << testing::PrintToString(report);
+  EXPECT_TRUE(report[1].ends_with(" Base.QzD (error -48)")) << report[1];
+  EXPECT_TRUE(std::none_of(questions_.asked.begin(), questions_.asked.end(),
+                           [](const std::string& q) { return q.starts_with("alert:"); }))
+      << testing::PrintToString(questions_.asked);
+  EXPECT_EQ(ReadBytes("Base.QzD"), old);
+  EXPECT_EQ(ReadBytes("Bas_.QzD"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadBytes("Bas_99.QzD"), std::vector<uint8_t>{99});
+}
+
 }  // namespace
 
 // The repair unpacks every record again to build the new file's indexes:

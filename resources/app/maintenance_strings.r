@@ -254,6 +254,7 @@ resource 'STR#' 8010 "Data file header" purgeable {
     "The data file was opened in a damaged state. Rebuild it from the records it holds?"
     "The maintenance of this database ends here: open it again to go on."
     "The data file was rebuilt from its records."
+    "The old data file could not be renamed and keeps its name, under which the next opening finds it first:"
   }
 }
 
