@@ -331,7 +331,10 @@ void saisierec::OnKey(const ProcessEventRecord& event) {
       return;
     }
   }
-  if (current_) current_->HandleKeyClipped(event);
+  // An object the page no longer shows (its page changed under it) keeps the
+  // focus until another takes it, but hears no keys: it would draw itself
+  // over the page shown.
+  if (current_ && current_->IsVisibleOnPage()) current_->HandleKeyClipped(event);
 }
 
 void saisierec::OnLoad() {

@@ -35,11 +35,15 @@ same() {  # same SCREEN GOLDEN
 
 # The statistics, then a check of all the data with its report, then Quit.
 fresh
+# Return on the report draws nothing of the page it replaced (the button
+# clicked there, which kept the focus).
 cat >"$work/check" <<SCRIPT
 wait 120
 dump $work/statistics.png
 click $CHECK_ALL
 wait 120
+key return
+wait 20
 dump $work/report.png
 click $BACK
 wait 30
