@@ -41,6 +41,7 @@ struct Record {
   TbxRegion savedVis;
   bool zoomed = false;
   TbxRect userState{};
+  bool takesActivation = true;
 };
 
 struct State {
@@ -125,12 +126,15 @@ void QueueActivate(TbxWindow window, bool activate) {
                                    uint16_t((activate ? kActiveFlag : 0) | kButtonUpFlag)});
 }
 
-// The active window follows the list: the front visible non-floating one.
+// The active window follows the list: the front visible non-floating one
+// that takes the activation (a window that never does is passed over, so
+// the windows behind it are activated and deactivated as if it were not
+// there).
 void Reactivate() {
   TbxWindow front = 0;
   for (TbxWindow w : S().order) {
     const Record& r = S().records[w];
-    if (r.visible && !r.look.floating) {
+    if (r.visible && !r.look.floating && r.takesActivation) {
       front = w;
       break;
     }
@@ -429,6 +433,24 @@ TbxWindow tbx::own::WindowFront() {
 }
 
 TbxWindow TbxWindowActive() { return S().active; }
+
+void TbxWindowSetTakesActivation(TbxWindow window, bool takes) {
+  Record* r = Find(window);
+  if (!r || r->takesActivation == takes) return;
+  r->takesActivation = takes;
+  if (!takes && S().active == window) {
+    // It is no longer the active one: the next window in the list is.
+    r->hilited = false;
+    QueueActivate(window, false);
+    S().active = 0;
+  }
+  Reactivate();
+}
+
+bool TbxWindowTakesActivation(TbxWindow window) {
+  const Record* r = Find(window);
+  return r && r->takesActivation;
+}
 TbxWindow TbxWindowListFirst() { return S().order.empty() ? 0 : S().order.front(); }
 
 TbxWindow TbxWindowListNext(TbxWindow window) {

@@ -15,15 +15,16 @@
 // rectangle is global; its port is local.
 //
 // Activation: the active window is the front visible window that is not
-// floating; floating windows are hilited while visible.  When the active
-// window changes, a deactivate event for the old one and an activate event
-// for the new one are queued (kind 8, message the window, modifiers bit 0
-// set for the activation).  The window's procedure is told first
-// (kNativeMsgChildActivate); when it refuses, no window is active until the
-// list changes again.  Update events (kind 6) come for every visible
-// window whose update region is not empty, front to back, until
-// TbxWindowBeginUpdate takes the region: a new visible window, a window
-// shown, an invalidated area and the area a window grows by are added to it.
+// floating and takes the activation; floating windows are hilited while
+// visible.  When the active window changes, a deactivate event for the old
+// one and an activate event for the new one are queued (kind 8, message
+// the window, modifiers bit 0 set for the activation).  The window's
+// procedure is told first (kNativeMsgChildActivate); when it refuses, no
+// window is active until the list changes again.  Update events (kind 6)
+// come for every visible window whose update region is not empty, front to
+// back, until TbxWindowBeginUpdate takes the region: a new visible window,
+// a window shown, an invalidated area and the area a window grows by are
+// added to it.
 //
 // Not thread-safe (one program thread).
 #pragma once
@@ -119,6 +120,11 @@ int16_t TbxWindowFind(TbxPoint global, TbxWindow* window);
 TbxWindow TbxWindowFront();
 // The active window (see above); 0 for none.
 TbxWindow TbxWindowActive();
+// Whether the window can become the active window (true for a new window).
+// A window that cannot is shown and ordered as any other but passed over by
+// the activation: the front window behind it that can is active instead.
+void TbxWindowSetTakesActivation(TbxWindow window, bool takes);
+bool TbxWindowTakesActivation(TbxWindow window);
 // The window list front to back.
 TbxWindow TbxWindowListFirst();
 TbxWindow TbxWindowListNext(TbxWindow window);

@@ -215,4 +215,48 @@ TEST_F(ToolboxWindows, FloatingWindowsStayInFrontAndDisposeActivatesTheNext) {
   EXPECT_FALSE(TbxWindowIsToolbox(first));
 }
 
+// A window that never takes the activation stays in front, and the windows
+// behind it are activated and deactivated as if it were not there: a new
+// window in front of the others deactivates the one that was active, and
+// its going activates that one again.
+TEST_F(ToolboxWindows, AWindowThatNeverTakesTheActivationIsPassedOver) {
+  OpenTwo();
+  const TbxWindow main =
+      TbxWindowNew(TbxRect{-10200, -10200, -10000, -10000}, nullptr, true, 0, kTbxWindowInFront,
+                   false, 0);
+  EXPECT_EQ(TbxWindowActive(), main);
+  Drain(0xFFFF);
+  TbxWindowSetTakesActivation(main, false);
+  EXPECT_FALSE(TbxWindowTakesActivation(main));
+  EXPECT_EQ(TbxWindowListFirst(), main);
+  EXPECT_EQ(TbxWindowActive(), second);
+  EXPECT_FALSE(TbxWindowIsHilited(main));
+  std::vector<TbxEvent> events = Drain(1u << 8);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(+events[0].message, main);
+  EXPECT_EQ(+events[0].modifiers & 1, 0);
+  EXPECT_EQ(+events[1].message, second);
+  EXPECT_EQ(+events[1].modifiers & 1, 1);
+
+  // A progress window opened behind the main window, in front of the rest.
+  const unsigned char kProgress[] = "\010Progress";
+  const TbxWindow progress =
+      TbxWindowNew(TbxRect{100, 300, 200, 600}, kProgress, true, 4, main, false, 0);
+  EXPECT_EQ(TbxWindowListNext(main), progress);
+  EXPECT_EQ(TbxWindowActive(), progress);
+  EXPECT_FALSE(TbxWindowIsHilited(second));
+  events = Drain(1u << 8);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(+events[0].message, second);
+  EXPECT_EQ(+events[0].modifiers & 1, 0);
+  EXPECT_EQ(+events[1].message, progress);
+  TbxWindowDispose(progress);
+  EXPECT_EQ(TbxWindowActive(), second);
+  EXPECT_TRUE(TbxWindowIsHilited(second));
+  // Selecting it brings it forward but leaves the activation where it is.
+  TbxWindowSelect(main);
+  EXPECT_EQ(TbxWindowActive(), second);
+  EXPECT_EQ(TbxWindowListFirst(), main);
+}
+
 }  // namespace
