@@ -18,6 +18,8 @@
 #include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_windows.h"
 #include "processes/event_queues.h"
+#include "shell/app/startup_windows.h"
+#include "shell/windows/window_table.h"
 
 namespace {
 
@@ -64,6 +66,12 @@ bool RouteWindowEvent(ProcessEventRecord* event) {
   // nothing.
   if (event->message != 0 && event->message == ClipboardWindow()) {
     if (event->kind == kEventUpdate) DrawClipboardWindow();
+    return true;
+  }
+  // The application's main window draws nothing: an update left to it
+  // would come back at every fetch, and the dialog's loop would never wait.
+  if (event->message != 0 && event->message == MainWindow()) {
+    if (event->kind == kEventUpdate) WindowDiscardUpdate(event->message);
     return true;
   }
   for (VDialQz* d : gOpenDialogs)

@@ -7,6 +7,8 @@
 #include "platform/tbx_resources.h"
 #include "platform/tbx_toolbox_windows.h"
 #include "resources/runtime/clipboard_glue_drawing.h"
+#include "resources/runtime/string_lists.h"
+#include "shell/windows/window_searches.h"
 #include "shell/windows/window_table.h"
 
 namespace {
@@ -19,6 +21,17 @@ constexpr int32_t kSettingsBytes = 34;
 constexpr int16_t kShadowedBoxKind = 3;
 
 TbxWindow gSplash = 0;
+TbxWindow gMainWindow = 0;
+
+// The main window's title: 'STR#' 33 item 5.
+constexpr int16_t kProgramNamesList = 33;
+constexpr int16_t kMainWindowTitleItem = 5;
+constexpr int32_t kMainWindowKind = kWindowKindDefinition255;
+constexpr int16_t kDocumentDefinition = 0;
+// Off the screen: the temporary window, and the corner the main window's
+// bottom right is moved to.
+constexpr TbxRect kTemporaryRect{-20000, -20000, -19800, -19800};
+constexpr int16_t kMainWindowCorner = -10000;
 
 // The picture's frame moved to 0,0; empty when the picture is missing or
 // its frame cannot be read.
@@ -66,6 +79,45 @@ TbxWindow SplashWindow() { return gSplash; }
 void CloseSplashWindow() {
   if (gSplash != 0) WindowDisposeChecked(gSplash);
   gSplash = 0;
+}
+
+TbxWindow OpenMainWindow() {
+  if (MainWindow() != 0) return gMainWindow;
+  const unsigned char noTitle[] = {0};
+  const TbxWindow temporary = OpenLanguageWindow(kTemporaryRect, false, noTitle, true,
+                                                 kDocumentDefinition, 0, kTbxWindowInFront,
+                                                 false, 0);
+  const int16_t dh = int16_t(kMainWindowCorner - kTemporaryRect.right);
+  const int16_t dv = int16_t(kMainWindowCorner - kTemporaryRect.bottom);
+  const TbxRect rect = TbxRectOffsetBy(kTemporaryRect, dh, dv);
+  unsigned char title[256] = {};
+  GetIndString(title, kProgramNamesList, kMainWindowTitleItem);
+  gMainWindow = OpenLanguageWindow(rect, false, title, true, kDocumentDefinition,
+                                   kMainWindowKind, kTbxWindowInFront, false, 0);
+  if (gMainWindow != 0) {
+    TbxWindowSetTakesActivation(gMainWindow, false);
+    // Nothing is drawn in it: its first update is taken at once.
+    WindowDiscardUpdate(gMainWindow);
+    WindowSelect(gMainWindow);
+  }
+  if (temporary != 0) WindowDisposeChecked(temporary);
+  if (gMainWindow != 0) {
+    WindowSelect(gMainWindow);
+    TbxPortSet(TbxWindowPort(gMainWindow));
+  }
+  return gMainWindow;
+}
+
+// The main window goes with the windows of its process when that process
+// ends: then it is forgotten.
+TbxWindow MainWindow() {
+  if (gMainWindow != 0 && !TbxWindowIsToolbox(gMainWindow)) gMainWindow = 0;
+  return gMainWindow;
+}
+
+void CloseMainWindow() {
+  if (MainWindow() != 0) WindowDisposeChecked(gMainWindow);
+  gMainWindow = 0;
 }
 
 bool CorrectSettingsRecord(TbxHandle record) {

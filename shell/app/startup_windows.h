@@ -30,6 +30,20 @@ TbxWindow SplashWindow();
 // forgets it.
 void CloseSplashWindow();
 
+// The application's main window: a language window of kind 8 titled with
+// 'STR#' 33 item 5, visible and in front but off the screen (its bottom
+// right at -10000,-10000), made after a temporary window of kind 0 further
+// off, which is disposed once the main window is attached to its process.
+// Kind 8 keeps it in front of every other window, so it never takes the
+// activation: the windows behind it are activated as if it were not there.
+// The main window's port becomes the current port.  The window, 0 when it
+// cannot be made.
+TbxWindow OpenMainWindow();
+// The main window, 0 when none is open.
+TbxWindow MainWindow();
+// Disposes the main window when one is open and forgets it.
+void CloseMainWindow();
+
 // Makes the settings record 34 bytes (new bytes 0) and corrects its first
 // ten 16-bit values, in two groups of five: the first is set to 1 when
 // negative, the second to 12 when not positive, the third to 9 when not

@@ -67,6 +67,7 @@
 #include "shell/toolbar/tooltips.h"
 #include "shell/windows/menu_bars.h"
 #include "shell/windows/window_hooks.h"
+#include "shell/windows/window_table.h"
 
 int16_t AppProcessDone = 0;
 
@@ -210,6 +211,8 @@ bool ProgramStartUp() {
   CreateToolBar();
   // The default menu bar of the program's menus (the frame shows it).
   BuildDefaultMenuBar();
+  // The application's main window, off the screen, in front of the others.
+  OpenMainWindow();
   InstallQuitServices();
   InstallQuitSignalHandlers();
   TbxSetPrintDialogSetup(&PreparePrintDialog);
@@ -258,6 +261,10 @@ void RunRound() {
     return;
   }
   ProcessSetKind(appTask, kTaskKindApplication);
+  // The main window belongs to the application process: menu-bar clicks go
+  // to the process of the first language window, which it is.
+  if (const taskuser* t = TaskUserAt(appTask); t != nullptr && MainWindow() != 0)
+    WindowSetProcess(MainWindow(), t->processNumber);
   if (CacheFlushTaskIndex == 0) {
     CacheFlushTaskIndex = NewProcess(&CacheFlushProcessBody, 1, kFlushProcessStack, flushName,
                                      false, kTaskKindDefault);
@@ -293,6 +300,7 @@ void ProgramTearDown() {
   RemoveQuitServices();
   CloseAuxResourceFile();
   CloseSplashWindow();
+  CloseMainWindow();
   DisposeProcessTable();
   RemoveProcessShellServices();
   RemoveEngineWindowServices();
@@ -329,6 +337,12 @@ void ToolsAppMain() {
   if (ProgramStartUp()) {
     do {
       RunRound();
+      // A new round gets a new main window (the old one went with the
+      // application process that owned it).
+      if (ReopenRequested) {
+        CloseMainWindow();
+        OpenMainWindow();
+      }
     } while (ReopenRequested);
   }
   ProgramTearDown();
@@ -365,6 +379,17 @@ constexpr uint32_t kPreferencesMessage = TbxFourCC("PREF");
 // maintenance dialog is still open.
 bool DispatchToDialog(ProcessEventRecord* event) {
   const MaintenanceWindowHooks& window = GetMaintenanceWindowHooks();
+  // The main window draws nothing: its updates are taken empty, and its
+  // activates (it never takes the activation) go nowhere.
+  if (const TbxWindow main = MainWindow();
+      main != 0 && event->message == main &&
+      (event->kind == kEventUpdate || event->kind == kEventActivate)) {
+    if (event->kind == kEventUpdate) {
+      WindowBeginDrawing(main);
+      WindowEndDrawing(main);
+    }
+    return window.dispatch_event != nullptr;
+  }
   if (event->kind == kEventMessage) {
     if (event->message == kQuitMessage) gLoopEnd = true;
     else if (event->message == kPreferencesMessage && window.edit_preferences)
