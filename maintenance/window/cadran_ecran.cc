@@ -32,6 +32,7 @@ constexpr int16_t kMovableDialog = 5;
 constexpr int32_t kDialogKind = 4;
 // Every event but activates, as the window's own fetch takes them.
 constexpr uint16_t kEventsButActivates = 0xFEFF;
+constexpr int kEventsPerDraw = 16;
 constexpr int16_t kStopList = 12;
 constexpr int16_t kStopItem = 5;
 constexpr int16_t kTitleBaseline = 17;
@@ -206,8 +207,16 @@ void ACadran_Ecran::Draw(bool changed) {
     const TbxPort saved = TbxPortGet();
     TbxPortSet(TbxWindowPort(window_));
     DrawContent();
+    // Every event waiting is taken, not only the first: the operation draws
+    // only now and then, and a click on Stop queued behind updates and
+    // mouse-ups would otherwise wait several draws, or be missed when the
+    // operation ends first.  A bounded number, so that an update nobody
+    // takes cannot hold the operation here.
     ProcessEventRecord event{};
-    if (ProcessGetEvent(kEventsButActivates, &event, 0) != 0) HandleEvent(event);
+    for (int taken = 0; taken < kEventsPerDraw && !OperationInterrupted &&
+                        ProcessGetEvent(kEventsButActivates, &event, 0) != 0;
+         ++taken)
+      HandleEvent(event);
     TbxPortSet(saved);
   }
   if (slot.abortRequested || (CurrentTaskUser != nullptr && CurrentTaskUser->abortRequested))

@@ -65,6 +65,33 @@ TEST_F(ProgressWindow, AClickOnStopStopsTheOperationAndOneBesideItDoesNot) {
   }
 }
 
+// The operation draws only now and then: a click on Stop queued behind other
+// events (a mouse-up, key presses) is still taken at the next draw.
+TEST_F(ProgressWindow, AClickOnStopBehindOtherEventsIsTakenAtTheNextDraw) {
+  RunInProcess([] {
+    ACadran_Ecran progress(kTitle, 0, kCadranNoThrottle, 1);
+    const TbxRect content = TbxWindowContentRect(progress.Window());
+    const VRect& stop = progress.StopButton().rect;
+    ProcessEventRecord before;
+    before.kind = kEventMouseUp;
+    before.where = TbxPoint{5, 5};
+    ProcessPostEventRecord(before, GetCurrentProcessNum());
+    for (int i = 0; i < 3; ++i) {
+      ProcessEventRecord key;
+      key.kind = kEventKeyDown;
+      key.message = 'a';
+      ProcessPostEventRecord(key, GetCurrentProcessNum());
+    }
+    ProcessEventRecord click;
+    click.kind = kEventMouseDown;
+    click.where = TbxPoint{int16_t(content.top + stop.GetTop() + stop.GetHeight() / 2),
+                           int16_t(content.left + stop.GetLeft() + stop.GetWidth() / 2)};
+    ProcessPostEventRecord(click, GetCurrentProcessNum());
+    progress.Update(10, 100, false);
+  });
+  EXPECT_EQ(OperationInterrupted, 1);
+}
+
 TEST_F(ProgressWindow, AShortOperationWithTheLateStyleShowsNoWindow) {
   RunInProcess([] {
     ACadran_Ecran progress(kTitle, 0, kCadranLateWindow | kCadranNoThrottle, 1);
