@@ -178,6 +178,33 @@ TEST_F(Input, ScriptedDragsMoveAndSizeAWindowWithinItsLimits) {
   }
 }
 
+// "await" holds what follows until another window lies at its point (a
+// hidden one does not count), and gives up after its limit.
+TEST_F(Input, AwaitHoldsTheScriptUntilAnotherWindowLiesAtItsPoint) {
+  const TbxWindow under =
+      TbxWindowNew(TbxRect{50, 50, 400, 600}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  Load("await 200 150\nclick 10 20\n");
+  TbxEvent e{};
+  for (int i = 0; i < 20; ++i) ASSERT_FALSE(TbxEventNext(1u << kTbxMouseDown, &e, 1));
+  // A window elsewhere, and one over the point but hidden, do not count.
+  TbxWindowNew(TbxRect{450, 650, 500, 700}, nullptr, true, 0, kTbxWindowInFront, false, 0);
+  const TbxWindow over =
+      TbxWindowNew(TbxRect{100, 100, 200, 300}, nullptr, false, 0, kTbxWindowInFront, false, 0);
+  for (int i = 0; i < 20; ++i) ASSERT_FALSE(TbxEventNext(1u << kTbxMouseDown, &e, 1));
+  TbxWindowShow(over);
+  ASSERT_TRUE(TbxEventNext(1u << kTbxMouseDown, &e, 1));
+  EXPECT_EQ(e.where.h, 10);
+
+  // Nothing changes at the point: the script goes on after the limit.
+  Load("await 60 60\nclick 30 40\n");
+  const uint32_t start = TbxTickCount();
+  const std::vector<TbxEvent> events = Events(1u << kTbxMouseDown);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].where.h, 30);
+  EXPECT_GE(events[0].when - start, 3600u);
+  EXPECT_NE(under, 0u);
+}
+
 TEST_F(Input, TrackingEndsWhenTheScriptEndsWithTheButtonDown) {
   const unsigned char title[] = "\001W";
   const TbxWindow w =

@@ -11,13 +11,14 @@
 #include "platform/tbx_input.h"
 #include "platform/tbx_screen.h"
 #include "platform/tbx_time.h"
+#include "platform/tbx_toolbox_windows.h"
 #include "platform/tbx_virtual_keys.h"
 
 namespace {
 
 // One step of a running script: records to give, a wait, or a dump.
 struct Step {
-  enum Kind : uint8_t { kRecord, kWait, kDump, kDrop } kind = kRecord;
+  enum Kind : uint8_t { kRecord, kWait, kDump, kDrop, kAwait } kind = kRecord;
   TbxInputRecord record;
   uint32_t ticks = 0;
   std::string path;
@@ -35,16 +36,41 @@ ScriptState& S() {
   return state;
 }
 
+// How long "await" holds the script at most: past it the script goes on, and
+// what it does next shows that the window never came.
+constexpr uint32_t kAwaitLimitTicks = 3600;
+
+// The window under the global point (0 for none).
+TbxWindow WindowAt(int32_t x, int32_t y) {
+  TbxWindow window = 0;
+  TbxWindowFind(TbxPoint{int16_t(y), int16_t(x)}, &window);
+  return window;
+}
+
 struct Runner {
   std::vector<Step> steps;
   size_t next = 0;
   uint32_t waitUntil = 0;
+  uint32_t awaitUntil = 0;  // the limit of the "await" running, 0 for none
+  TbxWindow awaitFrom = 0;  // the window under its point when it began
 
   uint32_t Run(uint32_t now) {
     while (next < steps.size()) {
       if (waitUntil > now) return waitUntil;
-      const Step& step = steps[next++];
+      const Step& step = steps[next];
+      if (step.kind == Step::kAwait) {
+        const TbxWindow under = WindowAt(step.record.x, step.record.y);
+        if (awaitUntil == 0) {
+          awaitUntil = now + kAwaitLimitTicks;
+          awaitFrom = under;
+        }
+        // Looked at again at the next tick.
+        if (under == awaitFrom && now < awaitUntil) return now + 1;
+      }
+      awaitUntil = 0;
+      ++next;
       switch (step.kind) {
+        case Step::kAwait: break;
         case Step::kWait: waitUntil = now + step.ticks; break;
         case Step::kDump:
           if (TbxScreenDump(step.path) == kNoErr) ++S().dumps;
@@ -307,6 +333,14 @@ bool ParseLine(Parser& p, const std::string& line, std::string* why) {
   }
   if (verb == "wait" && w.size() == 2 && ParseInt(w[1], &a) && a >= 0) {
     p.Wait(uint32_t(a));
+    return true;
+  }
+  if (verb == "await" && w.size() == 3 && point(1)) {
+    Step s;
+    s.kind = Step::kAwait;
+    s.record.x = a;
+    s.record.y = b;
+    p.steps.push_back(s);
     return true;
   }
   if ((verb == "open" || verb == "save") && w.size() >= 2) {

@@ -20,6 +20,10 @@
 //   text TEXT                   the rest of the line typed (UTF-8)
 //   wheel X Y NOTCHES           the wheel turned (positive: away)
 //   wait TICKS
+//   await X Y                   the script holds until another window lies
+//                               at X Y than when it came to the line (a
+//                               window opened over it, or the one there
+//                               gone); at most a minute, then it goes on
 //   open PATH / save PATH / cancel   the next file dialog's answer
 //   colour RRGGBB / colour cancel    the next colour picker's answer
 //   pagesetup WIDTH HEIGHT / pagesetup cancel

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Stop in the compaction's progress window, clicked by a person, played by a
-# script.  The compaction has to last long enough for the window to take the
-# click, so the run uses the real clock (under the fixed clock no time passes
-# while the compaction works, and the window never looks for the click) on a
-# database of large values (over 100 MB), whose compaction takes seconds.  The
-# progress window shows with its bar (masked: how far it got depends on the
-# machine); after Stop the maintenance window is back, the data file and the
-# structure are byte for byte as they were, and the new data file and its
-# companion are gone.
+# script.  The progress window opens once the compaction has run for a
+# second, so the run uses the real clock (under the fixed clock no time passes
+# while the compaction works, and the window never opens) on a database of
+# large values, whose compaction takes several seconds.  The script waits for
+# the progress window to show over the Stop button's place, then for one
+# more look at the screen (the window behind drawn inactive by then), and
+# clicks: the window takes every click waiting at each of its draws, so the
+# click lands however fast or loaded the machine is.  The progress window
+# shows with its bar (masked: how far it got depends on the machine); after
+# Stop the maintenance window is back, the data file and the structure are
+# byte for byte as they were, and the new data file and its companion are
+# gone.
 # Arguments: qzsample, qztools, screen_compare, the goldens' folder, a work
 # folder (emptied first).
 set -u
@@ -37,7 +41,8 @@ cat >"$work/stop" <<SCRIPT
 save $db/Compacted.QzD
 wait 300
 click $COMPACT
-wait 45
+await $STOP
+wait 1
 click $STOP
 dump $work/progress.png
 wait 300
