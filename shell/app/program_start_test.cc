@@ -28,6 +28,9 @@
 #include "kernel/system/win32_utils_dialogs.h"
 #include "platform/syslog_sink.h"
 #include "platform/tbx_files.h"
+#include "platform/tbx_toolbox_windows.h"
+#include "shell/windows/window_table.h"
+#include "shell/windows/window_searches.h"
 #include "platform/tbx_memory.h"
 #include "platform/tbx_ports.h"
 #include "platform/tbx_printing.h"
@@ -133,6 +136,34 @@ TEST_F(ProgramStartTest, TheStartUpPictureShowsInTheSplashWindow) {
   EXPECT_TRUE(MatchesGolden(again, "shell/splash_window"));
   CloseSplashWindow();
   EXPECT_EQ(SplashWindow(), 0u);
+}
+
+// The main window is open after the start-up, in front of every window but
+// off the screen, titled with the program's name; the temporary window made
+// before it is gone; it never takes the activation, so a window opened
+// after it is the active one.
+TEST_F(ProgramStartTest, TheMainWindowStandsInFrontOffTheScreenAndIsNeverActive) {
+  const TbxWindow main = MainWindow();
+  ASSERT_NE(main, 0u);
+  EXPECT_EQ(TbxWindowListFirst(), main);
+  EXPECT_EQ(TbxWindowGetTitle(main), "QzTools");
+  EXPECT_EQ(WindowEntryData(main), kWindowKindDefinition255);
+  const TbxRect content = TbxWindowContentRect(main);
+  EXPECT_EQ(content.bottom, -10000);
+  EXPECT_EQ(content.right, -10000);
+  EXPECT_EQ(content.bottom - content.top, 200);
+  EXPECT_TRUE(TbxWindowIsVisible(main));
+  EXPECT_FALSE(TbxWindowTakesActivation(main));
+  EXPECT_NE(TbxWindowActive(), main);
+  for (TbxWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w))
+    EXPECT_GT(TbxWindowContentRect(w).top, -19000) << "the temporary window is left";
+  const unsigned char title[] = "\004Next";
+  const TbxWindow next = OpenLanguageWindow(TbxRect{100, 100, 200, 300}, false, title, true, 0, 0,
+                                            kTbxWindowInFront, false, 0);
+  ASSERT_NE(next, 0u);
+  EXPECT_EQ(TbxWindowListFirst(), main);
+  EXPECT_EQ(TbxWindowActive(), next);
+  WindowDisposeChecked(next);
 }
 
 TEST_F(ProgramStartTest, TheToolBarAndTheIconCacheAreInPlace) {
