@@ -231,8 +231,11 @@ void tbx::own::ModalDialog(void* filter, int16_t* item) {
     s.answers.pop_front();
   } else {
     // The front visible dialog runs; without one the default item answers.
+    // A window that never takes the activation (the program's main window,
+    // kept in front of all others) is passed over: the dialog behind it is
+    // the front one for the person.
     for (TbxWindow w = TbxWindowListFirst(); w != 0; w = TbxWindowListNext(w)) {
-      if (!TbxWindowIsVisible(w)) continue;
+      if (!TbxWindowIsVisible(w) || !TbxWindowTakesActivation(w)) continue;
       if (DialogRecord* d = FindDialog(w)) {
         hit = RunDialogUntilHit(w, *d, reinterpret_cast<TbxModalFilterProc>(filter));
       }

@@ -285,6 +285,23 @@ TEST_F(Dialogs, TheModalStepRunsFromTheInput) {
   EXPECT_EQ(Step(), 1);  // no dialog
 }
 
+// A window in front that never takes the activation (the program's main
+// window) is passed over: the dialog behind it runs and its item is hit,
+// instead of the step answering the default item at once.
+TEST_F(Dialogs, TheModalStepPassesOverAWindowThatNeverTakesTheActivation) {
+  const TbxWindow main = TbxWindowNew(TbxRect{-10200, -10200, -10000, -10000}, nullptr, true, 0,
+                                      kTbxWindowInFront, false, 0);
+  TbxWindowSetTakesActivation(main, false);
+  const TbxNativeWindow dialog = Open();
+  TbxWindowSelect(main);
+  ASSERT_EQ(TbxWindowListFirst(), main);
+  ASSERT_EQ(TbxWindowActive(), dialog);
+  Script("click " + At(dialog, 80, 94) + "\n");
+  EXPECT_EQ(Step(), 3);
+  Script("key escape\n");
+  EXPECT_EQ(Step(), 2);
+}
+
 TEST_F(Dialogs, UserItemsAreDrawnByTheirRoutine) {
   static int drawn = 0;
   drawn = 0;
