@@ -221,9 +221,8 @@ TEST_F(ToolboxWindows, FloatingWindowsStayInFrontAndDisposeActivatesTheNext) {
 // its going activates that one again.
 TEST_F(ToolboxWindows, AWindowThatNeverTakesTheActivationIsPassedOver) {
   OpenTwo();
-  const TbxWindow main =
-      TbxWindowNew(TbxRect{-10200, -10200, -10000, -10000}, nullptr, true, 0, kTbxWindowInFront,
-                   false, 0);
+  const TbxWindow main = TbxWindowNew(TbxRect{-10200, -10200, -10000, -10000}, nullptr, true, 0,
+                                      kTbxWindowInFront, false, 0);
   EXPECT_EQ(TbxWindowActive(), main);
   Drain(0xFFFF);
   TbxWindowSetTakesActivation(main, false);

@@ -84,16 +84,15 @@ void CloseSplashWindow() {
 TbxWindow OpenMainWindow() {
   if (MainWindow() != 0) return gMainWindow;
   const unsigned char noTitle[] = {0};
-  const TbxWindow temporary = OpenLanguageWindow(kTemporaryRect, false, noTitle, true,
-                                                 kDocumentDefinition, 0, kTbxWindowInFront,
-                                                 false, 0);
+  const TbxWindow temporary = OpenLanguageWindow(
+      kTemporaryRect, false, noTitle, true, kDocumentDefinition, 0, kTbxWindowInFront, false, 0);
   const int16_t dh = int16_t(kMainWindowCorner - kTemporaryRect.right);
   const int16_t dv = int16_t(kMainWindowCorner - kTemporaryRect.bottom);
   const TbxRect rect = TbxRectOffsetBy(kTemporaryRect, dh, dv);
   unsigned char title[256] = {};
   GetIndString(title, kProgramNamesList, kMainWindowTitleItem);
-  gMainWindow = OpenLanguageWindow(rect, false, title, true, kDocumentDefinition,
-                                   kMainWindowKind, kTbxWindowInFront, false, 0);
+  gMainWindow = OpenLanguageWindow(rect, false, title, true, kDocumentDefinition, kMainWindowKind,
+                                   kTbxWindowInFront, false, 0);
   if (gMainWindow != 0) {
     TbxWindowSetTakesActivation(gMainWindow, false);
     // Nothing is drawn in it: its first update is taken at once.
