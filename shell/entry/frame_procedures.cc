@@ -228,12 +228,15 @@ void MakeLatent(TbxNativeWindow window, TbxNativeCreateStruct* create) {
 
 // A document does not become active while a window of a kind above 3 (a
 // modal dialog, say, of the floating look) stands in front of it; a latent
-// window never does.
+// window never does.  A window that never takes the activation (the main
+// window, kept in front of all others) does not count.
 intptr_t RefuseChildActivation(TbxNativeWindow window) {
   if (IsLatent(window)) return 1;
   if (WindowEntryData(window) != kWindowKindDocument) return 0;
   for (TbxNativeWindow w = TbxWindowListFirst(); w != 0 && w != window; w = TbxWindowListNext(w))
-    if (TbxWindowIsVisible(w) && WindowEntryData(w) > kWindowKindSpecialCaller) return 1;
+    if (TbxWindowIsVisible(w) && TbxWindowTakesActivation(w) &&
+        WindowEntryData(w) > kWindowKindSpecialCaller)
+      return 1;
   return 0;
 }
 
