@@ -14,7 +14,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int16_t { kOk = 1, kCancel = 2, kList = 3, kPrompt = 4, kName = 5, kFolder = 7 };
+enum : int16_t {
+  kOk = 1,
+  kCancel = 2,
+  kList = 3,
+  kPrompt = 4,
+  kName = 5,
+  kFolder = 7,
+  kKindLabel = 8,
+  kKind = 9
+};
 constexpr int16_t kWidth = 422, kHeight = 300;
 constexpr const char* kParent = "../";
 
@@ -28,6 +37,21 @@ std::vector<TbxDialogItemTemplate> Items(const TbxFileDialogRequest& request) {
       {kTbxStaticTextItem, false, TbxRect{236, 12, 252, 56}, "Name:", 0},
       {kTbxStaticTextItem, false, TbxRect{26, 12, 42, 410}, "", 0},
   };
+}
+
+// The kinds of file the answer may be chosen under, when there are several:
+// a button naming the one chosen; each click takes the next.
+void AddKindItems(const TbxFileDialogRequest& request, int32_t kind,
+                  std::vector<TbxDialogItemTemplate>* items) {
+  if (request.filters.size() < 2) return;
+  items->push_back({kTbxStaticTextItem, false, TbxRect{270, 12, 286, 50}, "Kind:", 0});
+  items->push_back(
+      {kTbxButtonItem, true, TbxRect{268, 52, 288, 230}, request.filters[size_t(kind)], 0});
+}
+
+int32_t FirstKind(const TbxFileDialogRequest& request) {
+  const int32_t count = int32_t(request.filters.size());
+  return request.filter >= 0 && request.filter < count ? request.filter : 0;
 }
 
 // The entries of folder: the parent first (but at the root), then the
@@ -101,7 +125,10 @@ bool ReplaceConfirmed(const std::string& name) {
 
 namespace tbx {
 
-bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
+bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path, int32_t* filter) {
+  int32_t kind = FirstKind(request);
+  std::vector<TbxDialogItemTemplate> items = Items(request);
+  AddKindItems(request, kind, &items);
   std::error_code ec;
   fs::path folder =
       request.startFolder.empty() ? fs::current_path(ec) : fs::path(request.startFolder);
@@ -111,7 +138,7 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
   const int16_t left = int16_t((screen.left + screen.right - kWidth) / 2);
   const int16_t top = int16_t(screen.top + (screen.bottom - screen.top - kHeight) / 3);
   const TbxNativeWindow dialog = MakeDialog(
-      TbxRect{top, left, int16_t(top + kHeight), int16_t(left + kWidth)}, 1, "", Items(request), 0);
+      TbxRect{top, left, int16_t(top + kHeight), int16_t(left + kWidth)}, 1, "", items, 0);
   DialogRecord* d = FindDialog(dialog);
   if (!d) return false;
   d->listItem = kList;
@@ -127,6 +154,12 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
     TbxModalDialog(nullptr, &item);
     const std::string line = d->listChosen >= 0 ? d->lines[size_t(d->listChosen)] : "";
     if (item == kCancel) break;
+    if (item == kKind && request.filters.size() > 1) {
+      kind = (kind + 1) % int32_t(request.filters.size());
+      SetText(dialog, kKind, request.filters[size_t(kind)]);
+      TbxDialogDraw(dialog);
+      continue;
+    }
     if (item == kList && d->listChosen != shownLine && !IsFolderLine(line))
       SetText(dialog, kName, line);
     shownLine = d->listChosen;
@@ -151,6 +184,7 @@ bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path) {
       if (!name.empty() && (request.save || fs::is_regular_file(target, ec))) {
         if (!request.save || !fs::exists(target, ec) || ReplaceConfirmed(name)) {
           if (path) *path = target.string();
+          if (filter) *filter = kind;
           chosen = true;
           break;
         }

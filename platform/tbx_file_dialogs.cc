@@ -19,14 +19,21 @@ std::string& LastChosen() {
 
 }  // namespace
 
-bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path) {
+bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path, int32_t* filter) {
   Requests().push_back(request);
   std::string answer;
-  if (!tbx::TakeFileAnswer(&answer)) {
-    if (TbxBackEndCurrent() != TbxBackEnd::kX11 || !tbx::RunFileChooser(request, &answer))
-      return false;
+  int32_t kind = 0;
+  int32_t chosenFilter = request.filter;
+  if (tbx::TakeFileAnswer(&answer, &kind)) {
+    // A kind the list does not hold chooses nothing the caller could take.
+    if (kind > int32_t(request.filters.size())) return false;
+    if (kind > 0) chosenFilter = kind - 1;
+  } else if (TbxBackEndCurrent() != TbxBackEnd::kX11 ||
+             !tbx::RunFileChooser(request, &answer, &chosenFilter)) {
+    return false;
   }
   if (answer.empty()) return false;
+  if (filter) *filter = chosenFilter;
   LastChosen() = answer;
   if (path) *path = answer;
   return true;

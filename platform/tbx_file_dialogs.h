@@ -21,8 +21,12 @@ struct TbxFileDialogRequest {
   bool several = false;              // the open dialog may choose several files
 };
 
-// Runs the dialog: true with the path chosen (native), false when cancelled.
-bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path);
+// Runs the dialog: true with the path chosen (native) and, when filter is
+// given, the 0-based entry of the filters the answer was chosen under (the
+// person may change it in the list of kinds; a scripted "savekind" names
+// it); false when cancelled.
+bool TbxFileDialogRun(const TbxFileDialogRequest& request, std::string* path,
+                      int32_t* filter = nullptr);
 // The path last chosen in either dialog (native); empty before any choice.
 const std::string& TbxFileDialogLastChosen();
 
@@ -35,9 +39,12 @@ namespace tbx {
 // OK or a double click on a folder enters it; OK with a name answers the
 // folder's path of that name (the open dialog only for an existing file;
 // the save dialog asks first when the name exists, and Cancel goes back).
-// Only folders are listed; nothing is opened.  False when cancelled, or
-// once the input has run out without an answer.
-bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path);
+// Only folders are listed; nothing is opened.  With more than one filter a
+// "Kind:" button shows the entry chosen and a click on it takes the next
+// one; *filter (when given) is the entry chosen at the answer.  False when
+// cancelled, or once the input has run out without an answer.
+bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path,
+                    int32_t* filter = nullptr);
 const std::vector<TbxFileDialogRequest>& FileDialogRequests();
 // Forgets the requests and the last choice.
 void ResetFileDialogs();

@@ -348,6 +348,15 @@ bool ParseLine(Parser& p, const std::string& line, std::string* why) {
     p.answers.push_back("=" + line.substr(at));
     return true;
   }
+  if (verb == "savekind" && w.size() >= 3) {
+    // The kind is kept ahead of the "=" that starts the path.
+    char* end = nullptr;
+    const long kind = std::strtol(w[1].c_str(), &end, 10);
+    if (end == w[1].c_str() || *end != 0 || kind < 1 || kind > 64) return false;
+    const size_t at = line.find(w[1], line.find(verb) + verb.size()) + w[1].size() + 1;
+    p.answers.push_back(std::to_string(kind) + "=" + line.substr(at));
+    return true;
+  }
   if (verb == "cancel" && w.size() == 1) {
     p.answers.push_back("");
     return true;
@@ -453,11 +462,13 @@ bool ScriptStartFromEnvironment(std::string* error) {
 void QueueFileAnswer(const std::string& path) { S().answers.push_back("=" + path); }
 void QueueFileCancel() { S().answers.push_back(""); }
 
-bool TakeFileAnswer(std::string* path) {
+bool TakeFileAnswer(std::string* path, int32_t* kind) {
   if (S().answers.empty()) return false;
   const std::string a = S().answers.front();
   S().answers.pop_front();
-  if (path) *path = a.empty() ? std::string() : a.substr(1);
+  const size_t eq = a.find('=');
+  if (kind) *kind = eq == std::string::npos || eq == 0 ? 0 : std::stoi(a.substr(0, eq));
+  if (path) *path = eq == std::string::npos ? std::string() : a.substr(eq + 1);
   return true;
 }
 

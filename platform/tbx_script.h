@@ -25,6 +25,8 @@
 //                               window opened over it, or the one there
 //                               gone); at most a minute, then it goes on
 //   open PATH / save PATH / cancel   the next file dialog's answer
+//   savekind N PATH             the next file dialog's answer with the N-th
+//                               (1-based) kind of its list chosen
 //   colour RRGGBB / colour cancel    the next colour picker's answer
 //   pagesetup WIDTH HEIGHT / pagesetup cancel
 //                               the next page set-up dialog's answer: a
@@ -52,8 +54,9 @@ bool ScriptStartFromEnvironment(std::string* error);
 // File-dialog answers: a path chosen, or a cancel (empty path).
 void QueueFileAnswer(const std::string& path);
 void QueueFileCancel();
-// Takes the next answer: false when none is queued; *path empty for a cancel.
-bool TakeFileAnswer(std::string* path);
+// Takes the next answer: false when none is queued; *path empty for a cancel;
+// *kind the 1-based kind the answer chose, 0 when it chose none.
+bool TakeFileAnswer(std::string* path, int32_t* kind = nullptr);
 // Colour picker answers: a colour (0xRRGGBB), or a cancel.
 void QueueColorAnswer(uint32_t rgb);
 void QueueColorCancel();

@@ -117,8 +117,10 @@ VFile* ShowSaveFileDialog(VPutFileDialogFilter* filter, const VString* prompt) {
   TbxFileDialogRequest request = RequestOf(filter, true);
   if (prompt) request.prompt = MacRoman(*prompt);
   std::string path;
-  if (!TbxFileDialogRun(request, &path)) return nullptr;
-  if (filter) filter->SetChosenEntry(int16_t(request.filter + 1));
+  int32_t chosen = request.filter;
+  if (!TbxFileDialogRun(request, &path, &chosen)) return nullptr;
+  // The kind of file the person chose the name under is part of the answer.
+  if (filter) filter->SetChosenEntry(int16_t(chosen + 1));
   return new VFile(path.c_str(), kEncodingUtf8, 0, 0, 1);
 }
 

@@ -274,6 +274,15 @@ int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alw
   VArrayLong codes;
   labels.AppendString(MacRomanText(description + " (*." + extension + ")"), false);
   codes.AppendLong(int32_t(fileType), false);
+  const bool dataFile = fileType == kDataFileKind && dataFileDescription;
+  if (dataFile) {
+    // A new data file may also be made of segments: the second kind of the
+    // list (answer 2) asks for the segment files instead of one name.
+    std::string segmentExtension, segmentDescription;
+    TypeNames(kSegmentFileKind, &segmentExtension, &segmentDescription);
+    labels.AppendString(MacRomanText(segmentDescription + " (*." + segmentExtension + ")"), false);
+    codes.AppendLong(int32_t(kSegmentFileKind), false);
+  }
   VPutFileDialogFilter filter(labels, codes, kFilterCodesAreTypes, 0);
   filter.SetInitialName(MacRomanText(Text(initialName)));
   if (path[0] > 0) {
@@ -283,8 +292,9 @@ int16_t DocumentPutDialog(TbxPString path, TbxConstPString initialName, bool alw
     start.FromCString(Text(folder).c_str(), kEncodingUtf8);
     filter.SetStartFolder(start);
   }
-  const bool dataFile = fileType == TbxFourCC("dat5") && dataFileDescription;
-  const VText promptText = MacRomanText(dataFile ? ListItem(kPromptDataFile) : Text(prompt));
+  // The data file's own prompt, where the resources give one.
+  const std::string dataPrompt = dataFile ? ListItem(kPromptDataFile) : std::string();
+  const VText promptText = MacRomanText(!dataPrompt.empty() ? dataPrompt : Text(prompt));
   VFile* chosen = gSystem ? gSystem->AskSaveFile(&filter, &promptText) : nullptr;
   TakeChoice(chosen, path, reply);
   return path[0] > 0 ? filter.GetChosenEntry() : 0;

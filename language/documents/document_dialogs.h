@@ -52,12 +52,19 @@ int16_t DocumentGetDialog(TbxPString path, OSType type, DocumentReply* reply,
                           TbxConstPString initialName, TbxConstPString prompt,
                           const std::string* startFolder = nullptr);
 
+// The kinds of a data file's save dialog with dataFileDescription: the data
+// file itself (answer 1) and its segment files (answer 2, kSegmentsChoice).
+constexpr OSType kDataFileKind = TbxFourCC("dat5");
+constexpr OSType kSegmentFileKind = TbxFourCC("dax5");
+constexpr int16_t kSegmentsChoice = 2;
+
 // The save dialog for a file of type (0: 'TEXT').  *error (may be null) is
 // kDocumentSpecNotMade until a given path is turned into a fileSpec.
 // When path is empty or alwaysAsk is set, the dialog is shown proposing
 // initialName, in the path's folder when alwaysAsk and a path are given,
 // with prompt (for a data file with dataFileDescription, item 5 of the file
-// prompts instead); as the open dialog, the chosen path replaces path and
+// prompts instead when it is not empty, and the segment files offered as a
+// second kind); as the open dialog, the chosen path replaces path and
 // the answer is the chosen filter.  Otherwise no dialog: the path becomes
 // the reply's fileSpec (its code is *error) and, when a type is given and
 // the path's name has no '.', the type's extension is put on the path and

@@ -34,6 +34,23 @@ bool DocumentQuestions::ChooseFile(OSType type, const std::string& prompt, TbxFi
 
 bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
                                       const std::string& proposed, TbxFileSpec* out) {
+  return Put(type, false, prompt, proposed, out) != 0;
+}
+
+NewDataFileChoice DocumentQuestions::ChooseNewDataFile(const std::string& prompt,
+                                                       const std::string& proposed,
+                                                       TbxFileSpec* out) {
+  TbxFileSpec chosen;
+  const int16_t kind = Put(kDataFileKind, true, prompt, proposed, &chosen);
+  if (kind == 0) return NewDataFileChoice::kCancelled;
+  if (kind == kSegmentsChoice) return NewDataFileChoice::kSegments;
+  *out = chosen;
+  return NewDataFileChoice::kChosen;
+}
+
+// The save dialog: the kind chosen (1-based), 0 when nothing was chosen.
+int16_t DocumentQuestions::Put(OSType type, bool dataFileDescription, const std::string& prompt,
+                               const std::string& proposed, TbxFileSpec* out) {
   unsigned char path[256] = {0}, promptText[256], name[256];
   ToPString(prompt, promptText);
   ToPString(proposed, name);
@@ -42,8 +59,12 @@ bool DocumentQuestions::ChooseNewFile(OSType type, const std::string& prompt,
   const std::string folder = StartFolder();
   if (!folder.empty()) ToPString(folder + "/" + proposed, path);
   DocumentReply reply;
-  DocumentPutDialog(path, name, true, type, &reply, false, nullptr, promptText);
-  if (reply.chosen == 0) return Refused();
+  const int16_t kind =
+      DocumentPutDialog(path, name, true, type, &reply, dataFileDescription, nullptr, promptText);
+  if (reply.chosen == 0) {
+    Refused();
+    return 0;
+  }
   *out = reply.fileSpec;
-  return true;
+  return kind > 0 ? kind : 1;
 }

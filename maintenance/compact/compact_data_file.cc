@@ -302,8 +302,7 @@ int16_t CompactDataFileBody(const CompactionParams& params, SavedDataFileState* 
   // file, so that every one of its segments counts.
   NewDataFileRequest request;
   ProposeBaseName(request.baseName);
-  if (int16_t err = ChooseNewDataFileTarget(request, &request.target); err != 0)
-    return Failed(saved, err);
+  if (int16_t err = ChooseNewDataFileTarget(&request); err != 0) return Failed(saved, err);
 
   // The old file's changes are written first, so the copy reads all of them;
   // the flush process then stays paused while the copy runs (it writes the

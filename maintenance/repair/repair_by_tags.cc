@@ -227,7 +227,7 @@ int16_t Run(RepairRun& run, bool damaged) {
   // file, so that every one of its segments counts.
   NewDataFileRequest request;
   request.namingMode = kRepairNewDataFileMode;
-  if (int16_t err = ChooseNewDataFileTarget(request, &request.target); err != 0) return err;
+  if (int16_t err = ChooseNewDataFileTarget(&request); err != 0) return err;
   if (int16_t err = DetachOld(run, damaged); err != 0) return err;
   // A lost header took the segment table with it: the other segments' records
   // are found only when their files are.

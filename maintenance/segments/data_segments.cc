@@ -39,9 +39,10 @@ std::string Text(TbxConstPString p) {
 
 // Room for a segment table of count + 1 records in the first segment (where
 // the engine places it): allocated and freed again.  Only for a data file
-// whose first segment is laid out.
+// whose first segment is laid out: the segments of a data file still to be
+// made (no table header block yet) have no allocation area to ask.
 bool SegmentTableCanGrow(int32_t count) {
-  if (gDataFile.segments.empty() || gDataFile.segments[0].ref <= 0 ||
+  if (gDataFile.segments.empty() || !gDataFile.tableBlock || gDataFile.segments[0].ref <= 0 ||
       gDataFile.segments[0].size <= 0)
     return true;
   const int32_t bytes = (count + 1) * kSavedSegmentBytes;

@@ -13,6 +13,8 @@
 #include "maintenance/open/database_files.h"
 #include "maintenance/open/prefs_xml_data.h"
 #include "maintenance/registers/companion_files.h"
+#include "engine/context/lock_areas.h"
+#include "maintenance/segments/data_segments.h"
 #include "maintenance/segments/database_targets.h"
 #include "maintenance/segments/working_files.h"
 #include "maintenance/start/command_line.h"
@@ -73,24 +75,62 @@ int16_t RefusedTarget(const TbxFileSpec& target) {
          TargetNamesDatabaseFile(ReplaceExtension(target, "QzR"));
 }
 
-int16_t ChooseName(const NewDataFileRequest& request, TbxFileSpec* out) {
-  if (request.target.name[0] != 0) {
-    *out = request.target;
-    return 0;
+// Closes the files the segments dialog made for a new data file and deletes
+// them: the creation makes them anew beside their names.
+void DropDialogFiles(const std::vector<SegmentRecord>& segments) {
+  for (const SegmentRecord& s : segments) {
+    if (s.ref > 0) TbxFileClose(s.ref);
+    if (s.fileSpec.name[0] != 0 && !TargetNamesDatabaseFile(s.fileSpec)) TbxFileDelete(s.fileSpec);
   }
+}
+
+// The segments dialog on an empty segment table, files created and one
+// segment added at once.  The engine's data file is set aside while it runs
+// and comes back as it was.  True when it was accepted with segments, which
+// then fill the request.
+bool DefineSegments(NewDataFileRequest* request) {
+  DataFileState kept = std::move(gDataFile);
+  gDataFile = DataFileState{};
+  gDataFile.native = kept.native;
+  const bool accepted = SelectSegmentsDialog(true, true) && !gDataFile.segments.empty();
+  const std::vector<SegmentRecord> made = gDataFile.segments;
+  gDataFile = std::move(kept);
+  EngineSizeLockAreas(TableBlockCount(), gDataFile.indexCount, int32_t(gDataFile.segments.size()));
+  DropDialogFiles(made);
+  if (!accepted) return false;
+  request->target = made[0].fileSpec;
+  request->furtherSegments.clear();
+  request->limits.clear();
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (i > 0) request->furtherSegments.push_back(made[i].fileSpec);
+    request->limits.push_back(made[i].maxSize);
+  }
+  return true;
+}
+
+int16_t ChooseName(NewDataFileRequest* request) {
+  if (request->target.name[0] != 0) return 0;
   if (gCommandLine.unattended && gCommandLine.newData.name[0] != 0) {
-    *out = gCommandLine.newData;
+    request->target = gCommandLine.newData;
     return 0;
   }
   TbxConstPString base =
-      request.baseName[0] != 0 ? request.baseName : gDatabaseFiles.structureSpec.name;
+      request->baseName[0] != 0 ? request->baseName : gDatabaseFiles.structureSpec.name;
   unsigned char proposed[256];
-  ProposedDataFileName(base, request.namingMode, proposed);
+  ProposedDataFileName(base, request->namingMode, proposed);
   unsigned char prompt[256];
   GetIndString(prompt, 128, 3);
-  if (!Questions().ChooseNewFile(kDataFileType, Text(prompt), Text(proposed), out))
-    return kNewDataFileCancelled;
-  return 0;
+  for (;;) {
+    switch (Questions().ChooseNewDataFile(Text(prompt), Text(proposed), &request->target)) {
+      case NewDataFileChoice::kChosen: return 0;
+      case NewDataFileChoice::kCancelled:
+        request->target = TbxFileSpec{};
+        return kNewDataFileCancelled;
+      case NewDataFileChoice::kSegments:
+        if (DefineSegments(request)) return 0;
+        break;  // refused: the save dialog again
+    }
+  }
 }
 
 // The request of the calls that take none: the naming mode the menu's
@@ -133,10 +173,12 @@ int16_t Fail(const Staged& st, OSErr err, const TbxFileSpec& named) {
 
 // Chooses the name and writes the complete data file under its working
 // name; gDataFile is the new file.  On failure nothing is left.
-int16_t Stage(const NewDataFileRequest& request, Staged* st) {
+int16_t Stage(const NewDataFileRequest& given, Staged* st) {
   EngineClearError();
   LastOSError = kNoErr;
-  if (int16_t err = ChooseNewDataFileTarget(request, &st->final); err != 0) return err;
+  NewDataFileRequest request = given;
+  if (int16_t err = ChooseNewDataFileTarget(&request); err != 0) return err;
+  st->final = request.target;
   // What a killed run on this target left goes first.
   RemoveLeftoverWorkingFiles(st->final);
   st->beside = std::make_shared<tbx::FileBeside>();
@@ -148,7 +190,7 @@ int16_t Stage(const NewDataFileRequest& request, Staged* st) {
   // The engine takes the open file over and writes the header, the bitmap
   // directory and page, the segment table and the table header block into
   // it; the file stays the beside's to put in place or delete.
-  if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, {}, true,
+  if (int16_t err = DataFileCreate(st->working, kNewDataBlockSize, request.furtherSegments, true,
                                    NewDataFileNames::kWorking, st->beside->Release());
       err != 0) {
     st->beside->Abandon();
@@ -158,6 +200,8 @@ int16_t Stage(const NewDataFileRequest& request, Staged* st) {
   SegmentRecord& first = gDataFile.segments[0];
   // The segment table names the file as it will be called.
   std::memcpy(first.name, st->final.name, size_t(st->final.name[0]) + 1);
+  for (size_t i = 0; i < request.limits.size() && i < gDataFile.segments.size(); ++i)
+    gDataFile.segments[i].maxSize = request.limits[i];
   int16_t err = TakeDataFilePermissions(st->working);
   if (err == 0) err = SaveSegmentTable();
   const NewDataFileLayout layout = ComputeNewDataFileLayout(kNewDataBlockSize, 1);
@@ -261,12 +305,12 @@ int16_t WriteHeaderAgain() {
 
 }  // namespace
 
-int16_t ChooseNewDataFileTarget(const NewDataFileRequest& request, TbxFileSpec* target) {
-  if (int16_t err = ChooseName(request, target); err != 0) return LastOSError = err;
-  int16_t refused = CatchMemoryErrors([&] { return RefusedTarget(*target); });
+int16_t ChooseNewDataFileTarget(NewDataFileRequest* request) {
+  if (int16_t err = ChooseName(request); err != 0) return LastOSError = err;
+  int16_t refused = CatchMemoryErrors([&] { return RefusedTarget(request->target); });
   if (refused == 0) return LastOSError = kNoErr;
   if (refused == 1) refused = kDupFNErr;
-  ReportFileFailure(kNewDataFileErrorKind, refused, *target);
+  ReportFileFailure(kNewDataFileErrorKind, refused, request->target);
   return LastOSError = refused;
 }
 

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/file_beside.h"
 #include "platform/tbx_files.h"
@@ -101,16 +102,28 @@ int16_t InitNewDataFile(bool pathForm);
 // unattended run's command line names it), the name the proposal is made
 // from (empty: the structure file's) and the naming mode of the proposal
 // (kRepairNewDataFileMode: the name ends in "_2").
+// When the person defines the new data file's segments instead of naming
+// it (the save dialog's segments choice), target is the first segment's
+// file and furtherSegments the files of the others, all in its folder, with
+// the size limits of every segment (limits[0] the first's; 0 none).
 struct NewDataFileRequest {
   TbxFileSpec target{};
   unsigned char baseName[256] = {};
   int32_t namingMode = 0;
+  std::vector<TbxFileSpec> furtherSegments;
+  std::vector<int32_t> limits;
 };
 
 // The one rule for a new data file's target, for every operation that makes
 // one: the request's target, else the unattended run's new data path, else
-// the person's choice (Questions().ChooseNewFile, 'dat5', 'STR#' 128 item 3)
-// under the proposed name (cancelled: kNewDataFileCancelled).  Refused with
+// the person's choice (Questions().ChooseNewDataFile, 'STR#' 128 item 3)
+// under the proposed name (cancelled: kNewDataFileCancelled).  The person
+// may choose to define the segments instead: the segments dialog runs on an
+// empty segment table (the engine's data file is set aside meanwhile), files
+// created and one segment added at once; accepted, its segments become the
+// request's target, furtherSegments and limits (their files, made by the
+// dialog, go again: the creation makes them anew beside their names);
+// refused, the save dialog shows again.  Refused with
 // -48, reported (kind 8), when it is the current data file (same folder,
 // equal names once the extensions are removed) or when it or its "QzR"
 // companion names any file of the open database; a memory failure in the
@@ -118,7 +131,7 @@ struct NewDataFileRequest {
 // on the database's data file (before a rewrite detaches it), so that every
 // segment counts.  Nothing is created or changed; the code is also left in
 // LastOSError.
-int16_t ChooseNewDataFileTarget(const NewDataFileRequest& request, TbxFileSpec* target);
+int16_t ChooseNewDataFileTarget(NewDataFileRequest* request);
 struct PendingNewDataFile {
   TbxFileSpec final;
   TbxFileSpec working;

@@ -287,5 +287,107 @@ TEST_F(NewDataFileTest, AFailedCommitDeletesTheSegmentsAddedToTheNewFile) {
   EXPECT_EQ(ReadBytes("Old.QzD"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
+// The segments dialog as a person uses it for a new data file: it counts
+// the segments it was opened with (the one added at once included) and may
+// add a second segment under its proposed name with a limit of 1 MB on the
+// first, before accepting or refusing as scripted.
+class SegmentsDialogQuestions : public ScriptedQuestions {
+ public:
+  bool Confirm(QuestionKind kind, const std::string& message) override {
+    if (kind == QuestionKind::kSegments) {
+      openedWith.push_back(gDataFile.segments.size());
+      if (addSecond && MaintenanceAddDataSegment(true, 1, true)) SetSegmentLimit(1, 1);
+    }
+    return ScriptedQuestions::Confirm(kind, message);
+  }
+  bool addSecond = false;
+  std::vector<size_t> openedWith;
+};
+
+class NewDataFileSegmentsTest : public NewDataFileTest {
+ protected:
+  void SetUp() override {
+    NewDataFileTest::SetUp();
+    SetMaintenanceQuestions(&dialog_);
+    // The database's own data file, set aside while the segments are
+    // defined.
+    ASSERT_EQ(DataFileCreate(FileSpecOf("Cur.QzD"), 128, {}, true), 0);
+    gDatabaseFiles.dataSpec = FileSpecOf("Cur.QzD");
+    currentRef_ = gDataFile.segments[0].ref;
+  }
+  int32_t NewFileChoicesAsked() const {
+    int32_t n = 0;
+    for (const auto& a : dialog_.asked) n += a.rfind("new-file:", 0) == 0;
+    return n;
+  }
+  SegmentsDialogQuestions dialog_;
+  int16_t currentRef_ = 0;
+};
+
+TEST_F(NewDataFileSegmentsTest, AcceptedSegmentsMakeTheNewDataFile) {
+  dialog_.addSecond = true;
+  dialog_.PushSegmentsChoice();
+  dialog_.PushFile(FileSpecOf("New.QzD"));  // the first segment's name
+  dialog_.Push(true);                       // the dialog accepted
+  const auto current = ReadBytes("Cur.QzD");
+  ASSERT_EQ(InitNewDataFile(false), 0);
+  EXPECT_EQ(LastOSError, 0);
+  // The dialog ran on an empty table: only the segment added at once.
+  EXPECT_EQ(dialog_.openedWith, (std::vector<size_t>{1}));
+  EXPECT_EQ(NewFileChoicesAsked(), 2) << "the save dialog, then the first segment's name";
+  EXPECT_EQ(ReadBytes("Cur.QzD"), current);
+  ASSERT_EQ(gDataFile.segments.size(), 2u);
+  EXPECT_EQ(PString(gDatabaseFiles.dataSpec.name), "New.QzD");
+  EXPECT_FALSE(WorkingFilesLeft());
+  EXPECT_EQ(Listing().count("New.QzS"), 1u);
+  // The engine opens both segments, with the limit set in the dialog.
+  CloseDataFile();
+  const TbxFileSpec data = FileSpecOf("New.QzD");
+  ASSERT_EQ(OpenDataFileAndHeader(data), 0);
+  uint8_t failed = 0, changed = 0;
+  ASSERT_EQ(OpenDataSegments(data, false, &failed, &changed), 0);
+  ASSERT_EQ(gDataFile.segments.size(), 2u);
+  EXPECT_EQ(gDataFile.segments[0].maxSize, 1 << 20);
+  EXPECT_EQ(gDataFile.segments[1].maxSize, 0);
+  EXPECT_EQ(PString(gDataFile.segments[1].name), "New.QzS");
+  EXPECT_TRUE(gDataFile.segments[1].open);
+}
+
+// A refused segments dialog shows the save dialog again; what it made is
+// gone, and the database's data file is back as it was.
+TEST_F(NewDataFileSegmentsTest, ARefusedDialogAsksForTheNameAgain) {
+  struct Case {
+    const char* name;
+    const char* second;  // the second answer of the save dialog ("": cancel)
+    OSErr result;
+  };
+  // Cancelled first: the name replaces the database's data file.
+  for (const Case& c :
+       {Case{"then cancelled", "", kNewDataFileCancelled}, Case{"then a name", "Plain.QzD", 0}}) {
+    SCOPED_TRACE(c.name);
+    dialog_.asked.clear();
+    dialog_.addSecond = true;
+    dialog_.PushSegmentsChoice();
+    dialog_.PushFile(FileSpecOf("New.QzD"));
+    dialog_.Push(false);  // the dialog refused
+    dialog_.PushFile(*c.second ? FileSpecOf(c.second) : TbxFileSpec{});
+    const auto before = Listing();
+    EXPECT_EQ(InitNewDataFile(false), c.result);
+    EXPECT_EQ(NewFileChoicesAsked(), 3);
+    EXPECT_EQ(Listing().count("New.QzD"), 0u);
+    EXPECT_EQ(Listing().count("New.QzS"), 0u);
+    EXPECT_FALSE(WorkingFilesLeft());
+    if (c.result == 0) {
+      ASSERT_EQ(gDataFile.segments.size(), 1u);
+      EXPECT_EQ(PString(gDataFile.segments[0].name), "Plain.QzD");
+    } else {
+      EXPECT_EQ(Listing(), before) << "nothing created";
+      ASSERT_EQ(gDataFile.segments.size(), 1u);
+      EXPECT_EQ(gDataFile.segments[0].ref, currentRef_) << "the data file stays open";
+      EXPECT_EQ(gDataFile.header.segmentCount, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace segments_test

@@ -105,6 +105,17 @@ bool ScriptedQuestions::ChooseNewFile(OSType type, const std::string& prompt,
   *out = a.file;
   return true;
 }
+NewDataFileChoice ScriptedQuestions::ChooseNewDataFile(const std::string& prompt,
+                                                       const std::string& proposed,
+                                                       TbxFileSpec* out) {
+  if (!answers.empty() && answers.front().segments) {
+    asked.push_back("new-file:" + prompt + ":" + proposed);
+    answers.pop_front();
+    return NewDataFileChoice::kSegments;
+  }
+  return ChooseNewFile(TbxFourCC("dat5"), prompt, proposed, out) ? NewDataFileChoice::kChosen
+                                                                 : NewDataFileChoice::kCancelled;
+}
 void ScriptedQuestions::Report(const std::string& text) { asked.push_back("report:" + text); }
 
 void InstallQuestionAlerts() {

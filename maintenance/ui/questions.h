@@ -31,6 +31,14 @@ enum class QuestionKind : int16_t {
   kLogin,           // log in as the Designer
 };
 
+// The answers to the new data file's name.
+enum class NewDataFileChoice : int16_t {
+  kCancelled,
+  kChosen,    // a name was chosen
+  kSegments,  // the data file is to be made of segments: they are defined
+              // in the segments dialog instead
+};
+
 class MaintenanceQuestions {
  public:
   virtual ~MaintenanceQuestions() = default;
@@ -44,6 +52,14 @@ class MaintenanceQuestions {
   // A new file, proposed under the name given; false when cancelled.
   virtual bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
                              TbxFileSpec* out) = 0;
+  // The new data file's name ('dat5'): as ChooseNewFile, but the person may
+  // also choose to define its segments (kSegments, *out untouched).  By
+  // default only a name is asked for.
+  virtual NewDataFileChoice ChooseNewDataFile(const std::string& prompt,
+                                              const std::string& proposed, TbxFileSpec* out) {
+    return ChooseNewFile(TbxFourCC("dat5"), prompt, proposed, out) ? NewDataFileChoice::kChosen
+                                                                   : NewDataFileChoice::kCancelled;
+  }
   // A report or outcome line of an operation.
   virtual void Report(const std::string& text) = 0;
   // A text the person types in answer to prompt; false when nothing was
@@ -91,8 +107,12 @@ class ScriptedQuestions : public MaintenanceQuestions {
  public:
   struct Answer {
     bool yes = false;
-    TbxFileSpec file;  // for the file choices; an empty name cancels
+    TbxFileSpec file;       // for the file choices; an empty name cancels
+    bool segments = false;  // ChooseNewDataFile: the segments are chosen
   };
+  // The next new data file's name is answered with its segments (a file
+  // choice other than ChooseNewDataFile takes it as a cancel).
+  void PushSegmentsChoice() { answers.push_back(Answer{true, TbxFileSpec{}, true}); }
   void Push(bool yes) { answers.push_back(Answer{yes, TbxFileSpec{}}); }
   // The next table choice: the name to choose ("" chooses none).
   void PushTable(const std::string& name) { tables.push_back(name); }
@@ -105,6 +125,8 @@ class ScriptedQuestions : public MaintenanceQuestions {
   bool ChooseFile(OSType type, const std::string& prompt, TbxFileSpec* out) override;
   bool ChooseNewFile(OSType type, const std::string& prompt, const std::string& proposed,
                      TbxFileSpec* out) override;
+  NewDataFileChoice ChooseNewDataFile(const std::string& prompt, const std::string& proposed,
+                                      TbxFileSpec* out) override;
   void Report(const std::string& text) override;
   int32_t ChooseTable(const std::string& prompt, const std::vector<std::string>& names) override;
   bool EnterText(QuestionKind kind, const std::string& prompt, std::string* out) override;
