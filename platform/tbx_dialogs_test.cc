@@ -507,6 +507,37 @@ TEST_F(Dialogs, TheDrawnFileChooserWalksFoldersAndAnswersAPath) {
   EXPECT_EQ(TbxWindowListFirst(), 0u);
 }
 
+// With several kinds of file the chooser shows the one chosen on its Kind
+// button; each click takes the next (after the last, the first again), and
+// the answer says which kind it was chosen under.
+TEST_F(Dialogs, TheDrawnChoosersKindButtonChoosesTheKindOfTheAnswer) {
+  const TbxRect screen = TbxNativeScreenRect();
+  const int left = (screen.left + screen.right - 422) / 2;
+  const int top = screen.top + (screen.bottom - screen.top - 300) / 3;
+  auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + v); };
+  const std::string ok = at(370, 278), kind = at(140, 278);
+  const std::string real = fs::canonical(dir).string();
+  struct Case {
+    int clicks;
+    int32_t kind;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 0}}) {
+    TbxFileDialogRequest request;
+    request.save = true;
+    request.startFolder = dir;
+    request.name = "new.QzD";
+    request.filters = {"Data file (*.QzD)", "Segment file (*.QzS)"};
+    std::string script;
+    for (int i = 0; i < c.clicks; ++i) script += "click " + kind + "\n";
+    Script(script + "click " + ok + "\n");
+    std::string path;
+    int32_t chosen = -1;
+    EXPECT_TRUE(tbx::RunFileChooser(request, &path, &chosen)) << c.clicks;
+    EXPECT_EQ(path, real + "/new.QzD") << c.clicks;
+    EXPECT_EQ(chosen, c.kind) << c.clicks;
+  }
+}
+
 // A folder of 40 files: the list shows 11 rows and a scroll bar; the wheel
 // and the bar's thumb each reach the last file, which a click then chooses.
 TEST_F(Dialogs, EveryRowOfTheChooserCanBeReachedByTheWheelAndTheScrollBar) {

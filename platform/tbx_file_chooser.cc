@@ -14,16 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int16_t {
-  kOk = 1,
-  kCancel = 2,
-  kList = 3,
-  kPrompt = 4,
-  kName = 5,
-  kFolder = 7,
-  kKindLabel = 8,
-  kKind = 9
-};
+enum : int16_t { kOk = 1, kCancel = 2, kList = 3, kPrompt = 4, kName = 5, kFolder = 7, kKind = 8 };
 constexpr int16_t kWidth = 422, kHeight = 300;
 constexpr const char* kParent = "../";
 
@@ -40,13 +31,12 @@ std::vector<TbxDialogItemTemplate> Items(const TbxFileDialogRequest& request) {
 }
 
 // The kinds of file the answer may be chosen under, when there are several:
-// a button naming the one chosen; each click takes the next.
+// a button left of Cancel naming the one chosen; each click takes the next.
 void AddKindItems(const TbxFileDialogRequest& request, int32_t kind,
                   std::vector<TbxDialogItemTemplate>* items) {
   if (request.filters.size() < 2) return;
-  items->push_back({kTbxStaticTextItem, false, TbxRect{270, 12, 286, 50}, "Kind:", 0});
   items->push_back(
-      {kTbxButtonItem, true, TbxRect{268, 52, 288, 230}, request.filters[size_t(kind)], 0});
+      {kTbxButtonItem, true, TbxRect{268, 12, 288, 232}, request.filters[size_t(kind)], 0});
 }
 
 int32_t FirstKind(const TbxFileDialogRequest& request) {

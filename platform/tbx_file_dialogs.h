@@ -40,7 +40,7 @@ namespace tbx {
 // folder's path of that name (the open dialog only for an existing file;
 // the save dialog asks first when the name exists, and Cancel goes back).
 // Only folders are listed; nothing is opened.  With more than one filter a
-// "Kind:" button shows the entry chosen and a click on it takes the next
+// button left of Cancel shows the entry chosen and a click on it takes the next
 // one; *filter (when given) is the entry chosen at the answer.  False when
 // cancelled, or once the input has run out without an answer.
 bool RunFileChooser(const TbxFileDialogRequest& request, std::string* path,

@@ -226,12 +226,17 @@ TEST_F(Input, FileAnswersDumpsAndBadLines) {
   // The process id keeps parallel runs of the suite from sharing the file.
   const std::string dump =
       testing::TempDir() + "qz_script_dump_" + std::to_string(getpid()) + ".png";
-  Load("open /tmp/a file.QzB\ncancel\nwait 2\ndump " + dump + "\n");
+  Load("open /tmp/a file.QzB\ncancel\nsavekind 2 /tmp/b=2 file.QzD\nwait 2\ndump " + dump + "\n");
   std::string path;
-  ASSERT_TRUE(tbx::TakeFileAnswer(&path));
+  int32_t kind = -1;
+  ASSERT_TRUE(tbx::TakeFileAnswer(&path, &kind));
   EXPECT_EQ(path, "/tmp/a file.QzB");
+  EXPECT_EQ(kind, 0);
   ASSERT_TRUE(tbx::TakeFileAnswer(&path));
   EXPECT_EQ(path, "");
+  ASSERT_TRUE(tbx::TakeFileAnswer(&path, &kind));
+  EXPECT_EQ(path, "/tmp/b=2 file.QzD");
+  EXPECT_EQ(kind, 2);
   EXPECT_FALSE(tbx::TakeFileAnswer(&path));
   Events(0xFFFF);
   EXPECT_EQ(tbx::ScriptDumpCount(), 1);
@@ -239,6 +244,8 @@ TEST_F(Input, FileAnswersDumpsAndBadLines) {
   std::string error;
   EXPECT_FALSE(tbx::ScriptLoad("wait 1\nclick 1\n", &error));
   EXPECT_NE(error.find("line 2"), std::string::npos);
+  for (const char* bad : {"savekind x /tmp/a\n", "savekind 0 /tmp/a\n", "savekind 2\n"})
+    EXPECT_FALSE(tbx::ScriptLoad(bad, &error)) << bad;
   EXPECT_FALSE(tbx::ScriptLoad("fly 1 2\n", &error));
 }
 

@@ -242,7 +242,9 @@ TEST_F(DocumentDialogTest, TheSaveDialogProposesTheNameInThePathsFolder) {
   EXPECT_TRUE(LastRequest().save);
   EXPECT_EQ(LastRequest().name, "Proposed.QzD");
   EXPECT_EQ(LastRequest().startFolder, folder_.path() + "/");
-  EXPECT_EQ(LastRequest().filters, std::vector<std::string>{"Data file (*.QzD)"});
+  // A data file's dialog also offers its segment files.
+  EXPECT_EQ(LastRequest().filters,
+            (std::vector<std::string>{"Data file (*.QzD)", "Segment file (*.DAX)"}));
   EXPECT_EQ(LastRequest().prompt, "Name of the data file:");
   EXPECT_EQ(S(path), chosen);
   EXPECT_EQ(S(reply.fileSpec.name), "New.QzD");
@@ -267,6 +269,42 @@ TEST_F(DocumentDialogTest, TheProgramsFileQuestionsAreTheDocumentDialogs) {
   EXPECT_EQ(LastRequest().prompt, "Name:");
   tbx::QueueFileCancel();
   EXPECT_FALSE(questions.ChooseFile(TbxFourCC("dat5"), "", &out));
+}
+
+// The new data file's save dialog lists the data file and its segment files
+// as two kinds; the answer chosen under the second asks for the segments.
+// A kind the dialog does not list chooses nothing.
+TEST_F(DocumentDialogTest, TheDataFileDialogOffersItsSegmentsAsASecondKind) {
+  DocumentQuestions questions;
+  struct Case {
+    std::string script;
+    NewDataFileChoice choice;
+  };
+  const Case cases[] = {
+      {"save " + folder_.Join("New.QzD"), NewDataFileChoice::kChosen},
+      {"savekind 1 " + folder_.Join("New.QzD"), NewDataFileChoice::kChosen},
+      {"savekind 2 " + folder_.Join("New.QzD"), NewDataFileChoice::kSegments},
+      {"savekind 3 " + folder_.Join("New.QzD"), NewDataFileChoice::kCancelled},
+      {"cancel", NewDataFileChoice::kCancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string error;
+    ASSERT_TRUE(tbx::ScriptLoad(c.script + "\n", &error)) << error;
+    TbxFileSpec out;
+    out.name[0] = 0;
+    EXPECT_EQ(questions.ChooseNewDataFile("Name:", "Base.QzD", &out), c.choice);
+    EXPECT_EQ(S(out.name), c.choice == NewDataFileChoice::kChosen ? "New.QzD" : "");
+    ASSERT_EQ(LastRequest().filters.size(), 2u);
+    EXPECT_EQ(LastRequest().filters[1], "Segment file (*.DAX)");
+    EXPECT_EQ(LastRequest().name, "Base.QzD");
+    tbx::ResetScript();
+  }
+  // Any other new file keeps its one kind.
+  tbx::QueueFileAnswer(folder_.Join("New.QzD"));
+  TbxFileSpec out;
+  ASSERT_TRUE(questions.ChooseNewFile(TbxFourCC("dat5"), "Name:", "Base.QzD", &out));
+  EXPECT_EQ(LastRequest().filters.size(), 1u);
 }
 
 // A file chosen whose path is longer than a path can hold, or in a folder
