@@ -17,7 +17,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 # screen; the segments dialog opens over it.
 COMPACT="719 389" QUIT="724 489" ADD="733 204" OK="741 432"
 db="$work/db"
-fresh() { rm -rf "$db" && "$qzsample" "$db" --records=200 >/dev/null || fail "qzsample"; }
+# One sample for both runs, copied afresh into the same folder before each:
+# a sample made again would differ (its data file's stamp takes the clock).
+"$qzsample" "$work/sample" --records=200 >/dev/null || fail "qzsample"
+fresh() { rm -rf "$db" && cp -a "$work/sample" "$db" || fail "copy of the sample"; }
 run() {  # run SCRIPT: the program on the sample structure, its output in $work/out
   QZ_TEST_CLOCK=0 QZ_SCREEN=1024x768 QZ_SCRIPT="$1" "$qztools" "$db/Sample.QzB" >"$work/out" 2>&1
 }
